@@ -1,0 +1,197 @@
+// The X11 display under Xvfb: a dialog as an X window with its surface's pixels, worked by the
+// pointer and the keyboard through XTest (clicks, a press dragged off a button, dialog keys, the
+// system menu, the window manager's close), a disabled owner under a modal dialog, and a lost
+// connection that leaves the program running on the log display.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "XServerSession.h"
+#include "afxwin.h"
+#include "platform/display.h"
+#include "platform/runtime.h"
+#include "platform/testoperator.h"
+
+namespace {
+
+constexpr UINT kDialog = 9301, kInner = 9302;
+constexpr int kOne = 1001, kTwo = 1002, kInnerButton = 1003;
+constexpr UINT kMenuEntry = 0x20;
+
+const AfxResourceRegistrar kResources({
+    {kDialog, "X11 dialog", 0, 0, 200, 90, WS_POPUP | WS_CAPTION | WS_SYSMENU,
+     {{1010, "Static", "Pointer and keys", 10, 5, 150, 12, WS_VISIBLE | SS_LEFT, 0},
+      {kOne, "Button", "One", 10, 30, 50, 14, WS_VISIBLE | WS_TABSTOP, 0},
+      {kTwo, "Button", "Two", 70, 30, 50, 14, WS_VISIBLE | WS_TABSTOP, 0},
+      {IDOK, "Button", "OK", 130, 30, 50, 14, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0},
+      {1011, "Button", "Off", 10, 60, 50, 14, WS_VISIBLE | WS_TABSTOP | WS_DISABLED, 0}}},
+    {kInner, "X11 inner", 0, 0, 120, 50, WS_POPUP | WS_CAPTION,
+     {{kInnerButton, "Button", "Done", 35, 20, 50, 14, WS_VISIBLE | WS_TABSTOP, 0}}},
+});
+
+class InnerDialog : public CDialog {
+public:
+    explicit InnerDialog(CWnd* parent) : CDialog(kInner, parent) {}
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+        if (LOWORD(wParam) == kInnerButton) EndDialog(kInnerButton);
+        return CDialog::OnCommand(wParam, lParam);
+    }
+};
+
+class XDialog : public CDialog {
+public:
+    XDialog() : CDialog(kDialog) {}
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        if (CMenu* menu = GetSystemMenu(FALSE)) {
+            menu->AppendMenu(MF_SEPARATOR);
+            menu->AppendMenu(MF_STRING, kMenuEntry, "&Entry");
+        }
+        return TRUE;
+    }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+        if (HIWORD(wParam) == BN_CLICKED) clicks.push_back(LOWORD(wParam));
+        if (LOWORD(wParam) == IDOK) return TRUE;  // counted, the dialog stays
+        return CDialog::OnCommand(wParam, lParam);
+    }
+    afx_msg void OnSysCommand(UINT id, LPARAM lParam) {
+        commands.push_back(id & 0xFFF0);
+        CDialog::OnSysCommand(id, lParam);
+    }
+    afx_msg void OnClose() {
+        ++closes;
+        CDialog::OnClose();
+    }
+    afx_msg void OnTimer(UINT_PTR) {
+        // Watches for the log display taking over after the connection was cut.
+        if (platform::CurrentDisplay()->Kind() == platform::DisplayKind::Log || ++ticks > 2000) EndDialog(IDABORT);
+    }
+    std::vector<int> clicks;
+    std::vector<UINT> commands;
+    int closes = 0;
+    int ticks = 0;
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(XDialog, CDialog)
+    ON_WM_SYSCOMMAND()
+    ON_WM_CLOSE()
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+class X11DisplayTest : public testing::Test {
+protected:
+    void SetUp() override { XSERVER_OR_SKIP(x); }
+
+    // A step once `ready` holds, or, when it never does within a few seconds of real time (the
+    // server answers in real time), a failure naming what was awaited.
+    void Await(std::function<bool()> ready, const char* what, std::function<void()> step = nullptr) {
+        auto deadline = std::make_shared<std::chrono::steady_clock::time_point>();
+        op.Then([deadline] { *deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10); });
+        op.When([=] { return ready() || std::chrono::steady_clock::now() > *deadline; },
+                [=] {
+                    EXPECT_TRUE(ready()) << "never came: " << what;
+                    if (step) step();
+                });
+    }
+
+    POINT Centre(int id) { return x.CentreOf(::GetDlgItem(dialog.m_hWnd, id)); }
+    bool Pushed(int id) { return (dialog.SendDlgItemMessage(id, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0; }
+
+    testsupport::XServerSession x;
+    platform::TestOperator op;
+    XDialog dialog;
+};
+
+TEST_F(X11DisplayTest, TheDialogIsAnXWindowWithItsPixelsAndThePointerAndKeysWorkIt) {
+    testsupport::XWindowId win = 0;
+    RECT client{};
+    Await([&] { return (win = x.Find("X11 dialog")) != 0; }, "the dialog's X window",
+          [&] { ::GetClientRect(dialog.m_hWnd, &client); });
+    // The X window shows the surface, pixel for pixel.
+    platform::Screenshot shot;
+    Await(
+        [&] {
+            shot = op.TakeScreenshot(dialog.m_hWnd);
+            return !shot.pixels.empty() && x.Pixels(win, shot.width, shot.height) == shot.pixels;
+        },
+        "the X window's pixels equal to the surface", [&] {
+            EXPECT_EQ(shot.width, client.right);
+            std::filesystem::create_directories("test-output");
+            EXPECT_TRUE(shot.SavePng("test-output/x11-dialog.png"));
+        });
+    // A click on "One".
+    op.Then([&] { x.Click(Centre(kOne).x, Centre(kOne).y); });
+    Await([&] { return dialog.clicks.size() == 1; }, "the click on One",
+          [&] { EXPECT_EQ(dialog.clicks[0], kOne); });
+    // "Two" pressed, the pointer dragged off it and released: pressed while over it, no click.
+    op.Then([&] {
+        x.MoveTo(Centre(kTwo).x, Centre(kTwo).y);
+        x.Press();
+    });
+    Await([&] { return Pushed(kTwo); }, "Two looking pressed", [&] { x.MoveTo(Centre(kTwo).x, Centre(kTwo).y + 60); });
+    Await([&] { return !Pushed(kTwo); }, "Two no longer pressed off it", [&] { x.Release(); });
+    // A click on the disabled button does nothing; then Tab moves the focus and Space presses.
+    op.Then([&] {
+        x.Click(Centre(1011).x, Centre(1011).y);
+        ::SetFocus(::GetDlgItem(dialog.m_hWnd, kOne));
+        x.Key(XK_Tab);
+    });
+    Await([&] { return ::GetFocus() == ::GetDlgItem(dialog.m_hWnd, kTwo); }, "the focus on Two after Tab",
+          [&] { x.Key(XK_space); });
+    Await([&] { return dialog.clicks.size() == 2; }, "Space pressing Two", [&] {
+        EXPECT_EQ(dialog.clicks[1], kTwo) << "the release off Two clicked nothing, nor the disabled button";
+        x.Key(XK_Tab, true);
+    });
+    Await([&] { return ::GetFocus() == ::GetDlgItem(dialog.m_hWnd, kOne); }, "the focus back on One after Shift-Tab",
+          [&] { x.Key(XK_Return); });
+    Await([&] { return dialog.clicks.size() == 3; }, "Enter pressing the focused button",
+          [&] { EXPECT_EQ(dialog.clicks[2], kOne); });
+    // Alt+Space opens the system menu; Up lights its last entry, Enter chooses it.
+    op.Then([&] { x.Key(XK_space, false, true); });
+    op.Then([&] {
+        x.Key(XK_Up);
+        x.Key(XK_Return);
+    });
+    Await([&] { return !dialog.commands.empty(); }, "the system menu's entry",
+          [&] { EXPECT_EQ(dialog.commands[0], kMenuEntry); });
+    // A modal dialog disables its owner: a click on the owner does nothing until it is gone.
+    int innerResult = 0;
+    op.Then([&] {
+        InnerDialog inner(&dialog);
+        innerResult = int(inner.DoModal());  // the steps below run in its loop
+    });
+    Await([&] { return x.Find("X11 inner") != 0; }, "the inner dialog's X window", [&] {
+        x.Click(Centre(kOne).x, Centre(kOne).y);
+        POINT at = x.CentreOf(::GetDlgItem(::GetActiveWindow(), kInnerButton));
+        x.Click(at.x, at.y);
+    });
+    Await([&] { return innerResult != 0; }, "the inner dialog's end");
+    // The window manager's close: WM_SYSCOMMAND SC_CLOSE, then WM_CLOSE, which ends the dialog.
+    op.Then([&] {
+        EXPECT_EQ(innerResult, kInnerButton);
+        EXPECT_EQ(dialog.clicks.size(), 3u) << "the click on the disabled owner went nowhere";
+        x.AskToClose(x.Find("X11 dialog"));
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    ASSERT_EQ(dialog.commands.size(), 2u);
+    EXPECT_EQ(dialog.commands[1], UINT(SC_CLOSE));
+    EXPECT_EQ(dialog.closes, 1);
+    EXPECT_TRUE(op.StepsDone());
+}
+
+TEST_F(X11DisplayTest, ALostConnectionLeavesTheProgramRunningOnTheLogDisplay) {
+    testing::internal::CaptureStderr();
+    Await([&] { return x.Find("X11 dialog") != 0; }, "the dialog's X window", [&] {
+        dialog.SetTimer(1, 10, nullptr);
+        x.KillClientOf(x.Find("X11 dialog"));
+    });
+    EXPECT_EQ(dialog.DoModal(), IDABORT);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(platform::CurrentDisplay()->Kind(), platform::DisplayKind::Log);
+    EXPECT_NE(err.find("connection to the X server was lost"), std::string::npos) << err;
+}
+
+}  // namespace
