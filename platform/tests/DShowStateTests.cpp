@@ -1,6 +1,7 @@
 // Run states: a filter changes state under its filter lock with hooks before and after, and the
 // graph records a state only when every filter took it, answering with the first failure.
 #include <atomic>
+#include <memory>
 
 #include "DShowTestFilters.h"
 
@@ -53,7 +54,7 @@ TEST_F(States, TheHooksRunBeforeAndAfterAndARefusalLeavesTheStateAsItWas) {
     EXPECT_EQ(filter->log, (std::vector<std::string>{"before 0>1", "after 0>1", "before 1>0"}));
 }
 
-TEST_F(States, AFilterThatRefusesToStopKeepsTheGraphRunningAndInIt) {
+TEST_F(States, AFilterThatRefusesToStopKeepsTheGraphPausedAndInIt) {
     auto* first = new Stubborn;
     auto* second = new Stubborn;
     auto* third = new Stubborn;
@@ -67,8 +68,8 @@ TEST_F(States, AFilterThatRefusesToStopKeepsTheGraphRunningAndInIt) {
     third->stopResult = E_FAIL;
     EXPECT_EQ(control->Stop(), VFW_E_WRONG_STATE) << "the first failure";
     EXPECT_EQ(first->State(), State_Stopped) << "the others stopped all the same";
-    EXPECT_EQ(second->State(), State_Running);
-    EXPECT_EQ(GraphState(), State_Running) << "not every filter took Stopped";
+    EXPECT_EQ(second->State(), State_Paused) << "a running graph stops through Paused";
+    EXPECT_EQ(GraphState(), State_Paused) << "not every filter took Stopped";
     EXPECT_EQ(graph->RemoveFilter(b), VFW_E_NOT_STOPPED);
 
     second->stopResult = third->stopResult = S_OK;
@@ -88,6 +89,102 @@ TEST_F(States, ARefusedRunStopsTheFiltersAgainAndAnswersTheFirstFailure) {
     EXPECT_EQ(GraphState(), State_Stopped);
     EXPECT_EQ(first->State(), State_Stopped);
     EXPECT_EQ(second->State(), State_Stopped);
+}
+
+// Logs the changes it is sent, named, into a log it shares; answers GetState with `stateAnswer`.
+class Logged : public TestFilter {
+public:
+    Logged(std::vector<PinDescription> pins, const char* name, std::shared_ptr<std::vector<std::string>> log)
+        : TestFilter(std::move(pins)), m_name(name), m_log(std::move(log)) {}
+    HRESULT stateAnswer = S_OK;
+    STDMETHODIMP GetState(DWORD timeout, FILTER_STATE* state) override {
+        HRESULT hr = TestFilter::GetState(timeout, state);
+        return FAILED(hr) ? hr : stateAnswer;
+    }
+
+    STDMETHODIMP Stop() override { return Logs("Stop", TestFilter::Stop()); }
+    STDMETHODIMP Pause() override { return Logs("Pause", TestFilter::Pause()); }
+    STDMETHODIMP Run(REFERENCE_TIME start) override { return Logs("Run", TestFilter::Run(start)); }
+
+private:
+    HRESULT Logs(const char* call, HRESULT hr) {
+        m_log->push_back(m_name + " " + call);
+        return hr;
+    }
+
+    std::string m_name;
+    std::shared_ptr<std::vector<std::string>> m_log;  // the graph may stop it after the test's end
+};
+
+// A source, a transform and a renderer, joined and connected.
+struct Chain {
+    explicit Chain(IGraphBuilder* graph) {
+        source.Attach(new Logged({Out(L"Out", {Yuy2()})}, "source", shared));
+        middle.Attach(new Logged({In(L"In", {AnyVideo()}), Out(L"Out", {Yuy2()})}, "middle", shared));
+        renderer.Attach(new Logged({In(L"In", {AnyVideo()})}, "renderer", shared));
+        graph->AddFilter(renderer, L"Renderer");  // joined out of stream order
+        graph->AddFilter(source, L"Source");
+        graph->AddFilter(middle, L"Middle");
+        EXPECT_EQ(graph->Connect(PinOf(source, L"Out"), PinOf(middle, L"In")), S_OK);
+        EXPECT_EQ(graph->Connect(PinOf(middle, L"Out"), PinOf(renderer, L"In")), S_OK);
+    }
+    std::shared_ptr<std::vector<std::string>> shared = std::make_shared<std::vector<std::string>>();
+    std::vector<std::string>& log = *shared;
+    CComPtr<IBaseFilter> source, middle, renderer;
+};
+
+// Every change goes from the renderers upstream; Stop takes a running graph through Paused; a
+// filter already in the state is sent nothing.
+TEST_F(States, ChangesGoDownstreamFirstAndStopPassesThroughPaused) {
+    Chain chain(graph);
+    ASSERT_EQ(control->Run(), S_OK);
+    EXPECT_EQ(chain.log, (std::vector<std::string>{"renderer Pause", "middle Pause", "source Pause", "renderer Run",
+                                                   "middle Run", "source Run"}));
+    chain.log.clear();
+    ASSERT_EQ(control->Stop(), S_OK);
+    EXPECT_EQ(chain.log, (std::vector<std::string>{"renderer Pause", "middle Pause", "source Pause", "renderer Stop",
+                                                   "middle Stop", "source Stop"}));
+    chain.log.clear();
+    ASSERT_EQ(control->Stop(), S_OK);
+    EXPECT_TRUE(chain.log.empty()) << "nothing to filters already stopped";
+    ASSERT_EQ(control->Pause(), S_OK);
+    ASSERT_EQ(chain.middle->Stop(), S_OK);
+    chain.log.clear();
+    ASSERT_EQ(control->Stop(), S_OK);
+    EXPECT_EQ(chain.log, (std::vector<std::string>{"renderer Stop", "source Stop"}));
+}
+
+// Pause, as Run, gives a graph with no clock chosen its default clock; with none set it runs
+// unclocked.
+TEST_F(States, PauseGivesTheDefaultClockUnlessNoneWasSet) {
+    Chain chain(graph);
+    ASSERT_EQ(control->Pause(), S_OK);
+    CComPtr<IReferenceClock> clock, filterClock;
+    EXPECT_EQ(As<IMediaFilter>(graph)->GetSyncSource(&clock), S_OK);
+    EXPECT_NE(clock, nullptr);
+    chain.renderer->GetSyncSource(&filterClock);
+    EXPECT_EQ(filterClock, clock) << "every filter has it";
+    ASSERT_EQ(control->Stop(), S_OK);
+    clock.Release();
+    ASSERT_EQ(As<IMediaFilter>(graph)->SetSyncSource(nullptr), S_OK);
+    ASSERT_EQ(control->Pause(), S_OK);
+    EXPECT_EQ(As<IMediaFilter>(graph)->GetSyncSource(&clock), S_OK);
+    EXPECT_EQ(clock, nullptr);
+}
+
+// The graph answers VFW_S_STATE_INTERMEDIATE while a filter has not reached its state.
+TEST_F(States, GetStateIsIntermediateWhileAFilterHasNotReachedTheState) {
+    Chain chain(graph);
+    ASSERT_EQ(control->Pause(), S_OK);
+    OAFilterState state = -1;
+    EXPECT_EQ(control->GetState(0, &state), S_OK);
+    static_cast<Logged*>(chain.renderer.p)->stateAnswer = VFW_S_STATE_INTERMEDIATE;  // waits for a sample
+    EXPECT_EQ(control->GetState(0, &state), VFW_S_STATE_INTERMEDIATE);
+    EXPECT_EQ(state, State_Paused);
+    static_cast<Logged*>(chain.renderer.p)->stateAnswer = S_OK;
+    ASSERT_EQ(chain.middle->Stop(), S_OK);  // out of step
+    EXPECT_EQ(control->GetState(0, &state), VFW_S_STATE_INTERMEDIATE);
+    EXPECT_EQ(state, State_Paused);
 }
 
 // Its hook for Running waits until the test lets it go; it counts hooks running at once.
