@@ -9,7 +9,8 @@
 # build's platform library, built first).
 # The targets are built side by side, then run side by side, each into its log
 # (build/fuzz/<name>.log), shown when it ends; a build that fails shows the compiler's output.
-# A fixed seed keeps the runs repeatable (FUZZ_SEED picks another). New inputs they find stay in
+# Each run draws a new seed, so runs search instead of replaying, and prints it first: FUZZ_SEED=<seed>
+# runs the search again from it. New inputs they find stay in
 # build/fuzz/<name>-corpus; a crash leaves its input in
 # build/fuzz. Every input that once broke a target is kept, named for what it broke, in the
 # malformed folder beside its seed corpus (<name>-malformed, malformed for the compound file):
@@ -19,6 +20,8 @@ cd "$(dirname "$0")/.."
 out=build/fuzz
 flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
 mkdir -p "$out"
+seed=${FUZZ_SEED:-$(( (RANDOM << 15 | RANDOM) % 2000000000 + 1 ))}
+echo "fuzz seed: $seed (FUZZ_SEED=$seed bash tools/fuzz.sh runs it again)"
 # The three targets linked to the default build's platform library need it first.
 cmake --preset default >/dev/null
 cmake --build --preset default --target platform
@@ -83,7 +86,7 @@ run() {
     "$out/${name}_fuzz" -runs=1 -timeout=10 -rss_limit_mb=2048 "$malformed"/*
   fi
   mkdir -p "$out/$name-corpus"
-  "$out/${name}_fuzz" -seed="${FUZZ_SEED:-1}" -max_total_time="${seconds[$1]}" -max_len="${lengths[$1]}" -timeout=10 \
+  "$out/${name}_fuzz" -seed="$seed" -max_total_time="${seconds[$1]}" -max_len="${lengths[$1]}" -timeout=10 \
     -rss_limit_mb=2048 -artifact_prefix="$out/$name-" -print_final_stats=1 "$out/$name-corpus" "$seed_corpus"
 }
 

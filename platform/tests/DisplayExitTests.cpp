@@ -14,6 +14,7 @@
 #include <cstring>
 #include <map>
 
+#include "SpawnSelf.h"
 #include "TerminalChild.h"
 #include "afxcmn.h"
 #include "platform/display.h"
@@ -132,6 +133,7 @@ TEST(StationExit, AMissingFontEndsTheProgramWithTheTerminalRestoredFirst) {
     child.Start([&] {
         setenv("FONTCONFIG_FILE", config.c_str(), 1);
         setenv("PELVATRO_FONTLESS_CHILD", "1", 1);
+        DropTestRunnerVariables();
         execl("/proc/self/exe", "platform_tests", "--gtest_filter=StationExit.AMissingFont*", nullptr);
         return 127;
     });
@@ -280,6 +282,7 @@ TEST(StationExit, RestartOnTheTerminalTakesTheOldProgramsPlace) {
         TerminalChild child;
         child.Start([first] {
             setenv(kStage, first, 1);
+            DropTestRunnerVariables();
             execl("/proc/self/exe", "platform_tests", kThisTest, static_cast<char*>(nullptr));
             return 10;
         });

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -21,15 +22,25 @@ TEST(Shell, OpeningAFileWithoutAnOpenerIsTracedAndRefused) {
 
 TEST(Shell, OpeningAFileRunsTheConfiguredOpener) {
     std::string script = platform::StateDir() + "/opener.sh";
+    std::string seen = platform::StateDir() + "/opened";
     {
+        // The opener leaves its arguments behind, written whole and then renamed in.
         std::ofstream out(script);
-        out << "#!/bin/sh\nexit 0\n";
+        out << "#!/bin/sh\nprintf '%s|' \"$@\" >\"" << seen << ".new\"\nmv \"" << seen << ".new\" \"" << seen << "\"\n";
     }
     chmod(script.c_str(), 0755);
     setenv("PELVATRO_OPENER", script.c_str(), 1);
     HINSTANCE r = ShellExecuteA(nullptr, nullptr, "/tmp/player", "file.mpg", nullptr, SW_SHOWNORMAL);
     unsetenv("PELVATRO_OPENER");
-    EXPECT_GT(reinterpret_cast<INT_PTR>(r), 32);
+    ASSERT_GT(reinterpret_cast<INT_PTR>(r), 32);
+    // The opener is another process on the real clock: wait for its trace, within a bound, so the
+    // test's folder outlives it.
+    std::string args;
+    for (int i = 0; i < 1000 && args.empty(); ++i) {
+        std::ifstream in(seen);
+        if (!std::getline(in, args)) usleep(10 * 1000);
+    }
+    EXPECT_EQ(args, "/tmp/player|file.mpg|") << "the opener ran with the file and its parameters";
 }
 
 using Args = std::vector<std::string>;

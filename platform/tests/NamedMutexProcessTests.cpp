@@ -77,7 +77,9 @@ public:
         m_input = -1;
     }
     // Ends it at once, holding the name.
-    void Kill() { kill(m_pid, SIGKILL); }
+    void Kill() {
+        if (m_pid > 0) kill(m_pid, SIGKILL);  // never -1: that is every process
+    }
 
 private:
     pid_t m_pid = -1;

@@ -5,16 +5,30 @@
 #include <spawn.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 extern char** environ;
 
+// The test runner's own variables (GTEST_*: sharding, filter, output) are this process's, not the
+// child's: under sharding a child that kept them would run none of the tests it was started for.
+inline bool IsTestRunnerVariable(const char* entry) { return strncmp(entry, "GTEST_", 6) == 0; }
+
+// Drops them from this process's environment: for a forked child before it starts this binary again.
+inline void DropTestRunnerVariables() {
+    std::vector<std::string> names;
+    for (char** e = environ; *e; ++e)
+        if (IsTestRunnerVariable(*e)) names.emplace_back(*e, strcspn(*e, "="));
+    for (const std::string& name : names) unsetenv(name.c_str());
+}
+
 // The child's process id, or -1 when it could not be started.
 inline pid_t SpawnSelf(const std::string& role, const std::string& environmentEntry,
                        const posix_spawn_file_actions_t* actions = nullptr) {
     std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    for (char** e = environ; *e; ++e)
+        if (!IsTestRunnerVariable(*e)) env.emplace_back(*e);
     env.push_back(environmentEntry);
     env.push_back("PELVATRO_TEST_ROLE=" + role);
     std::vector<char*> envp;

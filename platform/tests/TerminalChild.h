@@ -11,9 +11,13 @@
 
 #include <cctype>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/HungRun.h"
 
 namespace terminal_test {
 
@@ -77,12 +81,18 @@ struct TerminalChild {
     pid_t pid = -1;
     int master = -1;
     std::string output;
-    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int number = 0;  // of the test's runs
+    std::chrono::steady_clock::time_point deadline = testsupport::HungRun::Start(std::chrono::seconds(30), &number);
 
     // Forks; the child runs `body` on the terminal (real time) and exits with its answer.
     void Start(const std::function<int()>& body, unsigned short columns = 80, unsigned short rows = 24) {
         winsize size{rows, columns, 0, 0};
         pid = forkpty(&master, nullptr, nullptr, &size);
+        if (pid < 0) {
+            // A pid of -1 signalled later would reach every process: the test cannot go on.
+            perror("forkpty");
+            std::abort();
+        }
         if (pid != 0) return;
         _exit(body());
     }
@@ -134,7 +144,12 @@ struct TerminalChild {
         while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline &&
                ReadFor(50)) {
         }
-        if (ended == 0 && std::chrono::steady_clock::now() >= deadline) kill(pid, SIGKILL);  // it hangs
+        if (ended == 0 && std::chrono::steady_clock::now() >= deadline) {
+            kill(pid, SIGKILL);
+            std::string picture;
+            for (const std::string& row : LastPicture(output)) picture += row + "\n";
+            testsupport::HungRun::Report(number, picture);
+        }
         if (ended == 0) waitpid(pid, &status, 0);
         if (master >= 0) close(master);
         master = -1;

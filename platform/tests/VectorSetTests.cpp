@@ -21,7 +21,11 @@ TEST(VectorSet, TheNamedSetLimitsTheWidestAndItsLoopIsChosen) {
         setenv("PELVATRO_VECTORS", row.name, 1);
         const VectorSet chosen = WidestVectors();
         EXPECT_EQ(chosen, std::min(widest, row.set)) << row.name;
-        if (chosen == row.set) EXPECT_EQ(Yuv422PairsReader(chosen, true, 1), row.loop ? row.loop(true, 1) : nullptr) << row.name;
+        // Each set's loop, whether this processor has the set or not (it is picked, not run).
+        for (bool lumaFirst : {true, false})
+            for (int step : {1, 2})
+                EXPECT_EQ(Yuv422PairsReader(row.set, lumaFirst, step), row.loop ? row.loop(lumaFirst, step) : nullptr)
+                    << row.name << (lumaFirst ? " luma first" : " chroma first") << ", step " << step;
     }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/ChildRole.h"
+#include "platform/HungRun.h"
 #include "platform/comservices.h"
 #include "platform/display.h"
 #include "platform/runtime.h"
@@ -38,6 +39,7 @@ public:
         setenv("PELVATRO_STATE_DIR", (m_folder + "/state").c_str(), 1);
         setenv("PELVATRO_HOME", (m_folder + "/home").c_str(), 1);
         platform::UseVirtualClock(true);
+        testsupport::HungRun::Forget();
     }
     void OnTestEnd(const testing::TestInfo&) override {
         // A quit the last modal loop posted again for an outer loop that was not there.

@@ -20,13 +20,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
 
 #include "StationRun.h"
 #include "StationTestSupport.h"
+#include "platform/HungRun.h"
 #include "platform/ProgramUnderTest.h"
 #include "platform/display.h"
 #include "platform/shell.h"
@@ -175,6 +178,11 @@ private:
         if (pipe(out) != 0 || pipe(err) != 0) return outcome;
         fflush(nullptr);
         pid_t pid = fork();
+        if (pid < 0) {
+            ADD_FAILURE() << "cannot fork: " << strerror(errno);
+            for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
+            return outcome;
+        }
         if (pid == 0) {
             dup2(out[1], STDOUT_FILENO);
             dup2(err[1], STDERR_FILENO);
@@ -187,7 +195,8 @@ private:
         close(out[1]);
         close(err[1]);
         // Both pipes read to their ends; the longest run takes 8 s (sanitized, loaded): 30 s is a hang.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        int number = 0;
+        const auto deadline = testsupport::HungRun::Start(std::chrono::seconds(30), &number);
         pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
         std::string* texts[2] = {&outcome.out, &outcome.err};
         int open = 2;
@@ -209,7 +218,7 @@ private:
         }
         if (open > 0) {
             kill(pid, SIGKILL);
-            ADD_FAILURE() << "the program hung";
+            testsupport::HungRun::Report(number, outcome.out + outcome.err);
         }
         for (const pollfd& fd : fds) {
             if (fd.fd >= 0) close(fd.fd);

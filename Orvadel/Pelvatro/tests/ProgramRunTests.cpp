@@ -8,12 +8,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 
 #include "StationRun.h"
 #include "StationTestSupport.h"
+#include "platform/HungRun.h"
 #include "platform/display.h"
 
 using namespace station_test;
@@ -68,7 +71,8 @@ protected:
         pid_t pid = -1;
         int master = -1;
         std::string output;
-        std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        int number = 0;  // of the test's runs
+        std::chrono::steady_clock::time_point deadline = testsupport::HungRun::Start(std::chrono::seconds(60), &number);
 
         // Reads until `text` has come; `onOutput` sees the output as it comes.
         bool ReadUntil(const char* text, const std::function<void(const std::string&)>& onOutput = nullptr) {
@@ -83,14 +87,19 @@ protected:
             }
             return output.find(text) != std::string::npos;
         }
-        // The terminal goes away and the program is waited for (killed when it runs on a minute
-        // later); its exit code, -1 when it did not exit.
+        // The terminal goes away and the program is waited for (killed, and named as hung, when it
+        // runs past its deadline and a few seconds more); its exit code, -1 when it did not exit.
         int Wait() {
             if (master >= 0) close(master);
             master = -1;
             int status = 0;
-            for (deadline += std::chrono::seconds(60); waitpid(pid, &status, WNOHANG) == 0; usleep(10000))
-                if (std::chrono::steady_clock::now() > deadline) kill(pid, SIGKILL);
+            const auto end = std::max(deadline, std::chrono::steady_clock::now() + std::chrono::seconds(5));
+            for (bool killed = false; waitpid(pid, &status, WNOHANG) == 0; usleep(10000))
+                if (!killed && std::chrono::steady_clock::now() > end) {
+                    kill(pid, SIGKILL);
+                    killed = true;
+                    testsupport::HungRun::Report(number, output);
+                }
             EXPECT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
             return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
@@ -99,6 +108,11 @@ protected:
         TerminalRun run;
         winsize size{24, 80, 0, 0};
         run.pid = forkpty(&run.master, nullptr, nullptr, &size);
+        if (run.pid < 0) {
+            // A pid of -1 signalled later would reach every process: the test cannot go on.
+            perror("forkpty");
+            std::abort();
+        }
         if (run.pid != 0) return run;
         sigset_t hangUp;
         sigemptyset(&hangUp);

@@ -1,7 +1,8 @@
 // The data path's speed: YUY2 frames from a source through the VMR-9 into its video window
-// on the headless display under the virtual clock, against a plain copy of one frame and
-// against the same conversion by swscale (nearest neighbour) in the same run, and the
-// demultiplexer's program-stream throughput.
+// under the virtual clock, on the headless display and on each display an operator meets (the
+// terminal, on a terminal of the bench's own that reads at once; X11, on the server DISPLAY
+// names), against a plain copy of one frame and against the same conversion by swscale
+// (nearest neighbour) in the same run, and the demultiplexer's program-stream throughput.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #include <benchmark/benchmark.h>
 
@@ -11,13 +12,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <pty.h>
+#include <unistd.h>
 #include <memory>
 #include <new>
+#include <thread>
 #include <vector>
 
 #include "bdaiface.h"
 #include "dshow.h"
 #include "evcode.h"
+#include "afxwin.h"
 #include "platform/display.h"
 #include "platform/dshow/SourceBase.h"
 #include "platform/runtime.h"
@@ -129,7 +134,49 @@ double SwscaleSeconds(int width, int height) {
 
 constexpr UINT_PTR kSecondTimer = 1;
 
-LRESULT CALLBACK OwnerProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
+// The second's timer ends the owner's loop.
+LRESULT CALLBACK OwnerProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_TIMER && wp == kSecondTimer)
+        if (CWnd* owner = CWnd::FromHandlePermanent(w)) owner->EndModalLoop(0);
+    return DefWindowProcA(w, m, wp, lp);
+}
+
+// The display a run draws on (the benchmark's third argument).
+enum BenchDisplay { kHeadless, kTerminal, kX11 };
+
+// A terminal of the bench's own for the terminal display: its standard input and output are the
+// terminal's while the run lasts, and a reader takes all that is written at once, as a fast
+// terminal would.
+class OwnTerminal {
+public:
+    OwnTerminal() {
+        winsize size{24, 80, 0, 0};
+        if (openpty(&m_master, &m_slave, nullptr, nullptr, &size) != 0) return;
+        fflush(stdout);
+        m_in = dup(STDIN_FILENO);
+        m_out = dup(STDOUT_FILENO);
+        dup2(m_slave, STDIN_FILENO);
+        dup2(m_slave, STDOUT_FILENO);
+        m_reader = std::thread([this] {
+            char buffer[65536];
+            while (read(m_master, buffer, sizeof buffer) > 0) {
+            }
+        });
+    }
+    ~OwnTerminal() {
+        if (m_master < 0) return;
+        dup2(m_in, STDIN_FILENO);
+        dup2(m_out, STDOUT_FILENO);
+        for (int fd : {m_in, m_out, m_slave}) close(fd);
+        m_reader.join();  // the last writer gone, the reader reads the end
+        close(m_master);
+    }
+    bool Open() const { return m_master >= 0; }
+
+private:
+    int m_master = -1, m_slave = -1, m_in = -1, m_out = -1;
+    std::thread m_reader;
+};
 
 // The median and the best of a run's figures.
 struct Spread {
@@ -156,7 +203,16 @@ double ProcessCpuSeconds() {
 // allocations.
 void Vmr9Yuy2FramesIntoVideoWindow(benchmark::State& state) {
     platform::UseVirtualClock(true);
-    platform::StartDisplay(platform::DisplayKind::Headless);
+    const auto display = BenchDisplay(state.range(2));
+    std::unique_ptr<OwnTerminal> terminal;
+    if (display == kTerminal) {
+        terminal = std::make_unique<OwnTerminal>();
+        if (!terminal->Open()) return state.SkipWithError("no terminal of its own (openpty)");
+    }
+    if (display == kX11 && !getenv("DISPLAY")) return state.SkipWithError("no X server: DISPLAY is not set");
+    platform::StartDisplay(display == kX11        ? platform::DisplayKind::X11
+                           : display == kTerminal ? platform::DisplayKind::Terminal
+                                                  : platform::DisplayKind::Headless);
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     {
         auto graph = Make<IGraphBuilder>(CLSID_FilterGraph);
@@ -185,6 +241,8 @@ void Vmr9Yuy2FramesIntoVideoWindow(benchmark::State& state) {
         RegisterClassA(&wc);
         HWND owner = CreateWindowExA(0, "BenchOwner", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 720, 576, nullptr, nullptr,
                                      nullptr, nullptr);
+        CWnd ownerLoop;  // the loop a page runs, with the display's idle work between messages
+        ownerLoop.Attach(owner);
         CComPtr<IVideoWindow> window;
         graph->QueryInterface(IID_IVideoWindow, reinterpret_cast<void**>(&window));
         window->put_Owner(OAHWND(owner));
@@ -206,12 +264,10 @@ void Vmr9Yuy2FramesIntoVideoWindow(benchmark::State& state) {
             const long long allocated = g_allocations.load();
             const double cpu = ProcessCpuSeconds();
             const auto start = Clock::now();
-            // A second of the stream: the window's thread waits for its messages (as a page's
-            // message loop does) until the second's timer.
+            // A second of the stream: the window's thread runs a page's loop (messages, and the
+            // display's work when none waits) until the second's timer.
             SetTimer(owner, kSecondTimer, 1000, nullptr);
-            MSG msg;
-            while (GetMessageA(&msg, nullptr, 0, 0) && !(msg.message == WM_TIMER && msg.hwnd == owner))
-                DispatchMessageA(&msg);
+            ownerLoop.RunModalLoop(0);
             KillTimer(owner, kSecondTimer);
             const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
             cpuSeconds += ProcessCpuSeconds() - cpu;
@@ -231,6 +287,7 @@ void Vmr9Yuy2FramesIntoVideoWindow(benchmark::State& state) {
         if (client.right != width || client.bottom != height) state.SkipWithError("the video window has another size");
         control->Stop();
         window->put_Owner(0);
+        ownerLoop.Detach();
         DestroyWindow(owner);
         state.SetItemsProcessed(frames);
         if (shown) {
@@ -251,11 +308,13 @@ void Vmr9Yuy2FramesIntoVideoWindow(benchmark::State& state) {
         }
     }
     CoUninitialize();
+    platform::StopDisplay();
 }
 BENCHMARK(Vmr9Yuy2FramesIntoVideoWindow)
-    ->Args({360, 288})
-    ->Args({320, 240})
-    ->Args({720, 576})
+    ->ArgNames({"width", "height", "display"})
+    ->ArgsProduct({{360}, {288}, {kHeadless, kTerminal, kX11}})
+    ->ArgsProduct({{320}, {240}, {kHeadless, kTerminal, kX11}})
+    ->ArgsProduct({{720}, {576}, {kHeadless, kTerminal, kX11}})
     ->MinTime(1.0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
