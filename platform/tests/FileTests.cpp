@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -258,21 +259,15 @@ TEST_F(Files, TemporaryFilesAreCreatedUnderNamesNobodyHolds) {
     EXPECT_EQ(GetTempFileNameA(std::string(MAX_PATH - 13, 'a').c_str(), "bmp", 0, first), 0u);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_BUFFER_OVERFLOW));
 
-    // A durable write's temporary too: a file or a link at the next name is neither truncated
-    // nor followed, and stays.
-    const std::string target = platform::NativePath(HomePath("kept.txt").c_str());
-    WriteText(HomePath("other.txt"), "someone's");
-    for (bool link : {false, true}) {
-        const std::string taken = platform::NameBeside(target, ".new");
-        const size_t dash = taken.rfind('-');
-        const std::string next = taken.substr(0, dash + 1) + std::to_string(std::stoi(taken.substr(dash + 1)) + 1) + ".new";
-        if (link) ASSERT_EQ(symlink(platform::NativePath(HomePath("other.txt").c_str()).c_str(), next.c_str()), 0);
-        if (!link) WriteText(next, "someone's");
-        ASSERT_TRUE(platform::WriteFileDurably(target, "mine", 4, 0644));
-        EXPECT_EQ(ReadText(next), "someone's") << link;
-        EXPECT_EQ(ReadText(HomePath("other.txt")), "someone's") << link;
-        EXPECT_EQ(ReadText(target), "mine") << link;
-    }
+    // A durable write's temporary too: a file and a link at its next names are neither truncated
+    // nor followed, and stay.
+    const std::string target = platform::NativePath(HomePath("kept.txt").c_str()), taken = platform::NameBeside(target, "");
+    const size_t dash = taken.rfind('-');
+    const auto next = [&](int n) { return taken.substr(0, dash + 1) + std::to_string(std::stoi(taken.substr(dash + 1)) + n) + ".new"; };
+    WriteText(next(1), "someone's");
+    ASSERT_EQ(symlink(next(1).c_str(), next(2).c_str()), 0);
+    for (const char* text : {"mine", "mine again"}) ASSERT_TRUE(platform::WriteFileDurably(target, text, strlen(text), 0644));
+    EXPECT_EQ(ReadText(next(1)) + ReadText(next(2)) + ReadText(target), "someone'ssomeone'smine again");
 }
 
 TEST_F(Files, AReadOnlyFileIsNotReplaced) {

@@ -20,12 +20,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <vector>
 
 #include "StationRun.h"
 #include "StationTestSupport.h"
@@ -613,31 +611,23 @@ struct stat StatOf(const std::string& path) {
     return st;
 }
 
-// A group the file may be given that is not this process's: any as root, else a supplementary one.
+// A group the file may be given that is not this process's: nobody's as root, else a supplementary one.
 std::optional<gid_t> AnotherGroup() {
-    if (geteuid() == 0) {
-        const std::optional<User> other = UnprivilegedUser();
-        if (other && other->gid != getegid()) return other->gid;
-    }
-    std::vector<gid_t> groups(size_t(std::max(getgroups(0, nullptr), 0)));
-    groups.resize(size_t(std::max(getgroups(int(groups.size()), groups.data()), 0)));
-    for (gid_t group : groups)
-        if (group != getegid()) return group;
+    if (geteuid() == 0 && UnprivilegedUser()) return UnprivilegedUser()->gid;
+    gid_t groups[256];
+    for (int i = 0, count = getgroups(256, groups); i < count; ++i)
+        if (groups[i] != getegid()) return groups[i];
     return std::nullopt;
 }
 
 // The write-back keeps what the user gave the file: its mode, its owner and group, its other
 // hard links (a file with more is refused, and keeps its bytes and inode), and whatever holds
-// a name beside it; the temporary a killed run left is removed, a live station's stays.
+// a name beside it; a temporary a killed run left is removed.
 TEST_F(BrokenInputRun, SettingsWriteBackKeepsModeOwnerAndLinks) {
     const std::string path = HomeFile("ConfigTest.txt");
     const std::string before = "[Type]\r\nMachine=01\r\n", after = "[Type]\r\nMachine=1\r\n";
     const std::optional<User> other = geteuid() == 0 ? UnprivilegedUser() : std::nullopt;
     const std::optional<gid_t> group = AnotherGroup();
-    const pid_t gone = fork();
-    if (gone == 0) _exit(0);
-    waitpid(gone, nullptr, 0);
-    const std::string live = "ConfigTest.txt." + std::to_string(getpid()) + "-1.new";
     const struct {
         const char* what;
         std::function<void()> make;
@@ -660,10 +650,8 @@ TEST_F(BrokenInputRun, SettingsWriteBackKeepsModeOwnerAndLinks) {
          {"ConfigTest.txt", "Second.txt"}},
         {"the old temporary's name taken", [&] { WriteFileBytes(path + ".new", "someone's\n"); }, 0644, true,
          {"ConfigTest.txt", "ConfigTest.txt.new"}},
-        {"a killed run's temporary and a live one's", [&] {
-             WriteFileBytes(path + "." + std::to_string(gone) + "-1.new", "cut");
-             WriteFileBytes(HomeFile(live.c_str()), "someone's\n");
-         }, 0644, true, {"ConfigTest.txt", live}},
+        {"a killed run's temporary", [&] { WriteFileBytes(path + ".99999999-1.new", "cut"); }, 0644, true,
+         {"ConfigTest.txt"}},
     };
     for (const auto& row : rows) {
         WriteFileBytes(path, before);

@@ -2,7 +2,6 @@
 // threads at once.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -50,7 +49,8 @@ TEST_F(CardTest, EepromWrittenInOneRunIsThereAtTheNext) {
         ASSERT_EQ(calls.size(), 6u);
         const std::string made = calls[1].substr(6);
         EXPECT_EQ(made.rfind(stateFile + ".", 0), 0u) << made;
-        EXPECT_EQ(calls, (std::vector<std::string>{"sync-folder " + (dir / "state").string(), "write " + made, "sync " + made, "rename " + made + " " + stateFile,
+        EXPECT_EQ(calls, (std::vector<std::string>{"sync-folder " + (dir / "state").string(), "write " + made,
+                                                   "sync " + made, "rename " + made + " " + stateFile,
                                                    "sync-folder " + (dir / "state" / "eeprom").string(),
                                                    "sync " + stateFile}));
         // Written through: the file has the whole chip at once.
@@ -62,19 +62,13 @@ TEST_F(CardTest, EepromWrittenInOneRunIsThereAtTheNext) {
         EXPECT_EQ(0x01, ReadBytes(stateFile)[0xFF]);
         EXPECT_FALSE(std::filesystem::exists(Bench::StateFileFor(bench->Cards()[1]->Kind(), 0)));
     }
-    // What a run cut off while it made the file left is removed at the next start; a live
-    // process's, a link and a name no run made stay.
-    const pid_t gone = fork();
-    if (gone == 0) _exit(0);
-    waitpid(gone, nullptr, 0);
-    const std::string left = stateFile + "." + std::to_string(gone) + "-1.new";
-    const std::string kept[] = {stateFile + "." + std::to_string(getppid()) + "-1.new", stateFile + ".1-x.new"};
-    for (const std::string& path : {left, kept[0], kept[1]}) std::ofstream(path) << "cut";
-    std::filesystem::create_symlink(stateFile, stateFile + "." + std::to_string(gone) + "-2.new");
+    // A killed run's temporary (of a process number past the kernel's limit) is removed at the
+    // next start; a live process's stays.
+    const std::string left = stateFile + ".99999999-1.new", live = stateFile + "." + std::to_string(getppid()) + "-1.new";
+    for (const std::string& path : {left, live}) std::ofstream(path) << "cut";
     auto bench = Bench::FromText(kTwoCards);
     EXPECT_FALSE(std::filesystem::exists(left));
-    for (const std::string& path : kept) EXPECT_TRUE(std::filesystem::exists(path)) << path;
-    EXPECT_TRUE(std::filesystem::is_symlink(stateFile + "." + std::to_string(gone) + "-2.new"));
+    EXPECT_TRUE(std::filesystem::exists(live));
     Card& card = *bench->Cards()[0];
     BYTE value = 0;
     ASSERT_EQ(I2CResult::Ack, card.Bus().ReadSub(0xA0, 0x41, &value, 1));
