@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -261,12 +260,13 @@ TEST_F(Files, TemporaryFilesAreCreatedUnderNamesNobodyHolds) {
 
     // A durable write's temporary too: a file and a link at its next names are neither truncated
     // nor followed, and stay.
-    const std::string target = platform::NativePath(HomePath("kept.txt").c_str()), taken = platform::NameBeside(target, "");
-    const size_t dash = taken.rfind('-');
-    const auto next = [&](int n) { return taken.substr(0, dash + 1) + std::to_string(std::stoi(taken.substr(dash + 1)) + n) + ".new"; };
+    const std::string target = platform::NativePath(HomePath("kept.txt").c_str());
+    const std::string taken = platform::NameBeside(target, ""), stem = taken.substr(0, taken.rfind('-') + 1);
+    const auto next = [&](int n) { return stem + std::to_string(std::stoi(taken.substr(stem.size())) + n) + ".new"; };
     WriteText(next(1), "someone's");
     ASSERT_EQ(symlink(next(1).c_str(), next(2).c_str()), 0);
-    for (const char* text : {"mine", "mine again"}) ASSERT_TRUE(platform::WriteFileDurably(target, text, strlen(text), 0644));
+    ASSERT_TRUE(platform::WriteFileDurably(target, "mine", 4, 0644));
+    ASSERT_TRUE(platform::WriteFileDurably(target, "mine again", 10, 0644));
     EXPECT_EQ(ReadText(next(1)) + ReadText(next(2)) + ReadText(target), "someone'ssomeone'smine again");
 }
 

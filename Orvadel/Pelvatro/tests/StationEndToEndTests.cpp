@@ -78,20 +78,19 @@ TEST_F(StationRun, OneCardIsWrittenAndVerified) {
 
 // Each card's last byte is on the disk before the page says the cards are written: the syncs of
 // the last stores (the only ones after which a file holds the image, the cards starting from
-// zeros) are slowed, and end before the page's words.
+// zeros) are slowed, and have ended when the page says so.
 TEST_F(StationRun, TheWrittenStatusComesAfterEveryCardsLastSync) {
     std::string zeros;
     for (int i = 0; i < 256; ++i) zeros += "00 ";
     Plug(KeshBench(2, R"({"hex": ")" + zeros + R"("})"));
     const std::vector<BYTE> image = KeshImage();
-    std::atomic<int> syncing{0}, synced{0};
+    std::atomic<int> synced{0};
     platform::RecordFileCalls([&](const std::string& call) {
         if (call.rfind("sync ", 0) != 0 || ReadFileBytes(call.substr(5)) != std::string(image.begin(), image.end())) return;
-        ++syncing;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        --syncing, ++synced;
+        ++synced;
     });
-    WriteAllAndClose([&] { EXPECT_EQ(syncing + synced, 2) << "a card's last byte is not on the disk yet"; });
+    WriteAllAndClose([&] { EXPECT_EQ(synced, 2) << "a card's last byte is not on the disk yet"; });
     RunProgram();
     platform::RecordFileCalls(nullptr);
 }
