@@ -1,6 +1,8 @@
 // CSkinIniFile: reading the file into sections and writing it back.
 #include "SkinIniFile.h"
 
+#include "platform/durablefile.h"
+
 namespace {
 
 const char kNoError[] = "No error";
@@ -41,7 +43,8 @@ CString FinalPath(const CString& path) {
 }
 
 // A new file beside `target`, created exclusively under a name no other file or link holds:
-// the target's name, the process and a count, ".new".
+// the target's name, the process and a count, ".new", as the platform names the temporaries
+// of its durable writes (so a later Load removes those a cut-off run left).
 HANDLE CreateBeside(const CString& target, CString& name) {
     static LONG s_count = 0;
     for (int attempt = 0; attempt < 16; ++attempt) {
@@ -160,6 +163,8 @@ BOOL CSkinIniFile::Load() {
         m_strError = kFileNotExist;
         return FALSE;
     }
+    // What a write-back that was cut off (killed, or by a power loss) left beside the file.
+    platform::RemoveLeftTemporaries(platform::NativePath(FinalPath(m_strPath).GetString()));
     std::string read;
     if (!ReadBytes(read)) return FALSE;
     TakeFormat(read);

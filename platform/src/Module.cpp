@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "FileErrors.h"
+#include "platform/durablefile.h"
 #include "platform/runtime.h"
 #include "platform/winfile.h"
 
@@ -88,8 +89,7 @@ HMODULE GetModuleHandleA(LPCSTR name) {
 DWORD GetWindowsDirectoryA(LPSTR buffer, UINT size) {
     if (Injected("GetWindowsDirectoryA", ERROR_PATH_NOT_FOUND)) return 0;
     std::string folder = WithoutTrailingSlash(platform::StateDir()) + "/windows";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    platform::MakeFoldersDurably(folder);
     return CopyOut(WindowsPath(folder), buffer, size);
 }
 

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <cstdint>
 
+#include "platform/durablefile.h"
 #include "platform/runtime.h"
 
 namespace platform::kernel {
@@ -104,7 +105,7 @@ std::string LockFilePath(const std::string& name) {
     std::string safe;
     for (char c : name) safe += (isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-') ? c : '_';
     std::string dir = platform::StateDir() + "/locks";
-    mkdir(dir.c_str(), 0777);
+    platform::MakeFoldersDurably(dir);
     return dir + "/" + safe + ".lock";
 }
 

@@ -136,6 +136,8 @@ json* Store::Node(const OpenKey& key, bool create) {
 
 void Store::Refresh() {
     std::string file = platform::StateDir() + "/registry.json";
+    // What a run cut off while it saved the store left beside it, once for each file read.
+    if (file != file_) platform::RemoveLeftTemporaries(file);
     std::string text = ReadAll(file);
     if (file == file_ && text == fileText_) return;
     file_ = file;
@@ -163,8 +165,7 @@ bool Store::Save() {
 
 template <class Change>
 LONG Store::Modify(Change change) {
-    std::error_code ec;
-    std::filesystem::create_directories(platform::StateDir(), ec);
+    platform::MakeFoldersDurably(platform::StateDir());
     FileLock lock(platform::StateDir() + "/registry.lock");
     Refresh();
     json before = tree_;

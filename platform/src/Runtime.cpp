@@ -3,11 +3,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
 
+#include "platform/durablefile.h"
 #include "platform/runtime.h"
 #include "platform/winfile.h"
 #include "platform/winuser.h"
@@ -19,9 +22,9 @@ namespace {
 // The folder, made when it is not there. One that cannot be made is traced and still answered:
 // whoever uses it meets the error where it can say what could not be done.
 std::string EnsureDir(const std::string& path) {
-    std::error_code ec;
-    std::filesystem::create_directories(path, ec);
-    if (ec) PlatformTrace("platform: the folder %s cannot be made: %s\n", path.c_str(), ec.message().c_str());
+    if (!MakeFoldersDurably(path)) {
+        PlatformTrace("platform: the folder %s cannot be made: %s\n", path.c_str(), std::strerror(errno));
+    }
     return path;
 }
 

@@ -3,12 +3,14 @@
 #include <windows.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "platform/durablefile.h"
 #include "platform/runtime.h"
 #include "platform/winfile.h"
 
@@ -255,6 +257,17 @@ TEST_F(Files, TemporaryFilesAreCreatedUnderNamesNobodyHolds) {
     EXPECT_EQ(GetLastError(), DWORD(ERROR_PATH_NOT_FOUND));
     EXPECT_EQ(GetTempFileNameA(std::string(MAX_PATH - 13, 'a').c_str(), "bmp", 0, first), 0u);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_BUFFER_OVERFLOW));
+
+    // A durable write's temporary too: a file and a link at its next names are neither truncated
+    // nor followed, and stay.
+    const std::string target = platform::NativePath(HomePath("kept.txt").c_str());
+    const std::string taken = platform::NameBeside(target, ""), stem = taken.substr(0, taken.rfind('-') + 1);
+    const auto next = [&](int n) { return stem + std::to_string(std::stoi(taken.substr(stem.size())) + n) + ".new"; };
+    WriteText(next(1), "someone's");
+    ASSERT_EQ(symlink(next(1).c_str(), next(2).c_str()), 0);
+    ASSERT_TRUE(platform::WriteFileDurably(target, "mine", 4, 0644));
+    ASSERT_TRUE(platform::WriteFileDurably(target, "mine again", 10, 0644));
+    EXPECT_EQ(ReadText(next(1)) + ReadText(next(2)) + ReadText(target), "someone'ssomeone'smine again");
 }
 
 TEST_F(Files, AReadOnlyFileIsNotReplaced) {

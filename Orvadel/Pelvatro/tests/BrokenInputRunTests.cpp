@@ -620,13 +620,23 @@ struct stat StatOf(const std::string& path) {
     return st;
 }
 
+// A group the file may be given that is not this process's: nobody's as root, else a supplementary one.
+std::optional<gid_t> AnotherGroup() {
+    if (geteuid() == 0 && UnprivilegedUser()) return UnprivilegedUser()->gid;
+    gid_t groups[256];
+    for (int i = 0, count = getgroups(256, groups); i < count; ++i)
+        if (groups[i] != getegid()) return groups[i];
+    return std::nullopt;
+}
+
 // The write-back keeps what the user gave the file: its mode, its owner and group, its other
 // hard links (a file with more is refused, and keeps its bytes and inode), and whatever holds
-// a name beside it.
+// a name beside it; a temporary a killed run left is removed.
 TEST_F(BrokenInputRun, SettingsWriteBackKeepsModeOwnerAndLinks) {
     const std::string path = HomeFile("ConfigTest.txt");
     const std::string before = "[Type]\r\nMachine=01\r\n", after = "[Type]\r\nMachine=1\r\n";
     const std::optional<User> other = geteuid() == 0 ? UnprivilegedUser() : std::nullopt;
+    const std::optional<gid_t> group = AnotherGroup();
     const struct {
         const char* what;
         std::function<void()> make;
@@ -642,10 +652,15 @@ TEST_F(BrokenInputRun, SettingsWriteBackKeepsModeOwnerAndLinks) {
              }
          }, 0644, true,
          {"ConfigTest.txt"}},
+        {"another group only", [&] {
+             if (group) EXPECT_EQ(chown(path.c_str(), uid_t(-1), *group), 0);
+         }, 0644, true, {"ConfigTest.txt"}},
         {"a second hard link", [&] { EXPECT_EQ(link(path.c_str(), HomeFile("Second.txt").c_str()), 0); }, 0644, false,
          {"ConfigTest.txt", "Second.txt"}},
         {"the old temporary's name taken", [&] { WriteFileBytes(path + ".new", "someone's\n"); }, 0644, true,
          {"ConfigTest.txt", "ConfigTest.txt.new"}},
+        {"a killed run's temporary", [&] { WriteFileBytes(path + ".99999999-1.new", "cut"); }, 0644, true,
+         {"ConfigTest.txt"}},
     };
     for (const auto& row : rows) {
         WriteFileBytes(path, before);
@@ -675,6 +690,7 @@ TEST_F(BrokenInputRun, SettingsWriteBackKeepsModeOwnerAndLinks) {
         }
         for (const std::string& name : Entries(home())) fs::remove(home() + "/" + name);
     }
+    if (!group) GTEST_SKIP() << "the group row changed nothing: the user has no group but its own";
 }
 
 // A state or bench file larger than it may be is refused at start before a byte of it is read:

@@ -6,11 +6,14 @@
 #include <uuids.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "StationRun.h"
 #include "StationTestSupport.h"
 #include "hwsim/chips/Eeprom24C02.h"
 #include "platform/devicetree.h"
+#include "platform/durablefile.h"
 
 using namespace station_test;
 
@@ -71,6 +74,25 @@ TEST_F(StationRun, OneCardIsWrittenAndVerified) {
     EXPECT_EQ(ReadFileBytes(Card(0).StateFile()), std::string(image.begin(), image.end()))
         << "the card's EEPROM file holds the image";
     EXPECT_FALSE(app.m_bPowerOff);
+}
+
+// Each card's last byte is on the disk before the page says the cards are written: the syncs of
+// the last stores (the only ones after which a file holds the image, the cards starting from
+// zeros) are slowed, and have ended when the page says so.
+TEST_F(StationRun, TheWrittenStatusComesAfterEveryCardsLastSync) {
+    std::string zeros;
+    for (int i = 0; i < 256; ++i) zeros += "00 ";
+    Plug(KeshBench(2, R"({"hex": ")" + zeros + R"("})"));
+    const std::vector<BYTE> image = KeshImage();
+    std::atomic<int> synced{0};
+    platform::RecordFileCalls([&](const std::string& call) {
+        if (call.rfind("sync ", 0) != 0 || ReadFileBytes(call.substr(5)) != std::string(image.begin(), image.end())) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ++synced;
+    });
+    WriteAllAndClose([&] { EXPECT_EQ(synced, 2) << "a card's last byte is not on the disk yet"; });
+    RunProgram();
+    platform::RecordFileCalls(nullptr);
 }
 
 TEST_F(StationRun, OnlyTheSecondEndCompletesTwoCards) {

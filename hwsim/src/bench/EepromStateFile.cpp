@@ -42,13 +42,15 @@ EepromStateFile::~EepromStateFile() {
 }
 
 std::optional<std::vector<BYTE>> EepromStateFile::Load(const std::string& path, size_t size) {
+    // What a run cut off while it made the file left beside it.
+    platform::RemoveLeftTemporaries(path);
     struct stat st;
     if (lstat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
-        // Made at the first write: its folder must take it.
+        // Made at the first write: its folder must take it, and keep it after a power loss.
         const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-        std::error_code error;
-        std::filesystem::create_directories(folder, error);
-        if (error) throw BenchError("bench state " + Named(folder.string()) + ": cannot be made: " + error.message());
+        if (!platform::MakeFoldersDurably(folder.string())) {
+            throw BenchError("bench state " + Named(folder.string()) + ": cannot be made: " + std::strerror(errno));
+        }
         if (access(folder.c_str(), W_OK | X_OK) != 0) {
             throw BenchError("bench state " + Named(folder.string()) + ": cannot be written: " + std::strerror(errno));
         }
@@ -135,8 +137,7 @@ void EepromStateFile::Store(BYTE offset, BYTE value) {
     m_contents[offset] = value;
     if (m_bRemoved) return;
     if (m_fd < 0) {
-        std::error_code error;
-        std::filesystem::create_directories(std::filesystem::path(m_path).parent_path(), error);
+        platform::MakeFoldersDurably(std::filesystem::path(m_path).parent_path().string());
         // A file made now is made beside its place, whole and synced, and renamed in: a power
         // loss leaves either no file or the whole chip.
         struct stat st {};

@@ -48,7 +48,8 @@ Card::Card(const CardSpec& desc, const RfEnvironment& rf, const std::string& sta
     }
     auto eeprom = std::make_unique<Eeprom24C02>(EepromOptions(desc));
     eeprom->Load(m_state.Contents());
-    eeprom->SetStoreObserver([this](BYTE offset, BYTE value) { m_state.Store(offset, value); });
+    eeprom->SetStoreObserver([this](BYTE offset, BYTE value) { m_state.Store(offset, value); },
+                             [this] { m_state.Kept(); });
     m_eeprom = static_cast<Eeprom24C02*>(AddChip("eeprom", std::move(eeprom)));
     FitTuner(*this, desc.tunerModel);
     if (desc.kind->keyController != nullptr) {

@@ -256,9 +256,10 @@ STDMETHODIMP WisBoxFilter::JoinFilterGraph(IFilterGraph* pGraph, LPCWSTR pName) 
 void InstallWisProfileFile() {
     const std::filesystem::path folder = std::filesystem::path(platform::StateDir()) / "windows";
     const std::filesystem::path target = folder / "video_profiles.txt";
+    platform::RemoveLeftTemporaries(target.string());
     std::error_code ec;
     if (std::filesystem::exists(target, ec)) return;
-    std::filesystem::create_directories(folder, ec);
+    platform::MakeFoldersDurably(folder.string());
     // Made whole or not at all, as the station reads it at a later start.
     std::vector<BYTE> bytes;
     std::string why;

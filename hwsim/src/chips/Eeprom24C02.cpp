@@ -27,15 +27,22 @@ void Eeprom24C02::SetWriteCycleMs(DWORD milliseconds) {
     m_options.writeCycleMs = milliseconds;
 }
 
-void Eeprom24C02::SetStoreObserver(StoreObserver observer) {
+void Eeprom24C02::SetStoreObserver(StoreObserver observer, StoreWait kept) {
     std::lock_guard<std::mutex> lock(ChipLock());
     m_observer = std::move(observer);
+    m_kept = std::move(kept);
 }
 
 bool Eeprom24C02::OnSelect(bool read) {
     if (m_busyUntil != 0) {
         if (platform::ClockNow() < m_busyUntil) return false;
         m_busyUntil = 0;
+    }
+    // The write cycle lasts until what was programmed is kept: no transfer, a read-back neither,
+    // is answered before. Waited for rather than refused, as the wait is the PC's disk, not the chip.
+    if (m_bStored) {
+        m_bStored = false;
+        if (m_kept) m_kept();
     }
     m_pending.clear();
     return RegisterFileDevice::OnSelect(read);
@@ -68,6 +75,7 @@ void Eeprom24C02::OnEnd(bool stop) {
         if (m_observer) m_observer(offset, value);
     }
     m_pending.clear();
+    m_bStored = true;
     if (m_options.writeCycleMs) m_busyUntil = platform::ClockNow() + m_options.writeCycleMs;
 }
 

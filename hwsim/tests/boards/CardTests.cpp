@@ -2,6 +2,8 @@
 // threads at once.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <mutex>
 
@@ -27,26 +29,28 @@ protected:
 TEST_F(CardTest, EepromWrittenInOneRunIsThereAtTheNext) {
     std::string stateFile;
     {
-        auto bench = Bench::FromText(kTwoCards);
-        Card& card = *bench->Cards()[0];
-        stateFile = card.StateFile();
-        EXPECT_EQ((dir / "state" / "eeprom" / "713x_BDA_Analog_Capture-0.bin").string(), stateFile);
-        EXPECT_FALSE(std::filesystem::exists(stateFile));  // nothing written yet
         std::mutex lock;
         std::vector<std::string> calls;
         platform::RecordFileCalls([&](const std::string& call) {
             std::lock_guard<std::mutex> guard(lock);
             calls.push_back(call);
         });
+        auto bench = Bench::FromText(kTwoCards);
+        Card& card = *bench->Cards()[0];
+        stateFile = card.StateFile();
+        EXPECT_EQ((dir / "state" / "eeprom" / "713x_BDA_Analog_Capture-0.bin").string(), stateFile);
+        EXPECT_FALSE(std::filesystem::exists(stateFile));  // nothing written yet
         ASSERT_EQ(I2CResult::Ack, WriteByte(card, 0x41, 0x5A));
         ASSERT_EQ(I2CResult::Ack, WriteByte(card, 0x42, 0x5B));
         EXPECT_TRUE(card.StateKept());
         platform::RecordFileCalls(nullptr);
-        // Made whole beside its place, synced, renamed in; each later store synced in its place.
-        ASSERT_EQ(calls.size(), 5u);
-        const std::string made = calls[0].substr(6);
+        // The folder made kept in its parent; the file made whole beside its place, synced,
+        // renamed in; each later store synced in its place.
+        ASSERT_EQ(calls.size(), 6u);
+        const std::string made = calls[1].substr(6);
         EXPECT_EQ(made.rfind(stateFile + ".", 0), 0u) << made;
-        EXPECT_EQ(calls, (std::vector<std::string>{"write " + made, "sync " + made, "rename " + made + " " + stateFile,
+        EXPECT_EQ(calls, (std::vector<std::string>{"sync-folder " + (dir / "state").string(), "write " + made,
+                                                   "sync " + made, "rename " + made + " " + stateFile,
                                                    "sync-folder " + (dir / "state" / "eeprom").string(),
                                                    "sync " + stateFile}));
         // Written through: the file has the whole chip at once.
@@ -58,7 +62,13 @@ TEST_F(CardTest, EepromWrittenInOneRunIsThereAtTheNext) {
         EXPECT_EQ(0x01, ReadBytes(stateFile)[0xFF]);
         EXPECT_FALSE(std::filesystem::exists(Bench::StateFileFor(bench->Cards()[1]->Kind(), 0)));
     }
+    // A killed run's temporary (of a process number past the kernel's limit) is removed at the
+    // next start; a live process's stays.
+    const std::string left = stateFile + ".99999999-1.new", live = stateFile + "." + std::to_string(getppid()) + "-1.new";
+    for (const std::string& path : {left, live}) std::ofstream(path) << "cut";
     auto bench = Bench::FromText(kTwoCards);
+    EXPECT_FALSE(std::filesystem::exists(left));
+    EXPECT_TRUE(std::filesystem::exists(live));
     Card& card = *bench->Cards()[0];
     BYTE value = 0;
     ASSERT_EQ(I2CResult::Ack, card.Bus().ReadSub(0xA0, 0x41, &value, 1));

@@ -35,6 +35,17 @@ PLATFORM_API bool ReplaceDurably(const std::string& replacement, const std::stri
 // name nobody holds, then ReplaceDurably. Nothing is left beside it on failure.
 PLATFORM_API bool WriteFileDurably(const std::string& path, const void* data, size_t size, mode_t mode);
 
+// Makes the folder `path` and every folder above it that is not there, each synced into its
+// parent once made, so the files kept in it are found after a power loss. TRUE when the folder
+// is there; else FALSE with errno set (ENOTDIR where a file stands in a folder's place).
+PLATFORM_API bool MakeFoldersDurably(const std::string& path);
+
+// Removes what a process cut off (killed, or by a power loss) left beside `path`: the plain
+// files of this user's named as WriteFileDurably names its temporaries (NameBeside(path,
+// ".new")) whose process is gone. Another live process's, a link and every other name are
+// left; nothing is said but a trace line for each file removed.
+PLATFORM_API void RemoveLeftTemporaries(const std::string& path);
+
 // A free name beside `path` for a file made there and renamed in: `path`, a dot, a number
 // unique to the process and the call, and `suffix`. Opening it needs O_CREAT | O_EXCL still.
 PLATFORM_API std::string NameBeside(const std::string& path, const char* suffix);

@@ -3,7 +3,8 @@
 // Reads run on through the whole chip and wrap at its end; a write fills the chip's page
 // buffer, whose pointer wraps within the page, and the page is programmed at the stop
 // condition. While the write cycle runs (on the platform clock) the chip does not acknowledge
-// its address. With the write-protect pin high the chip acknowledges writes but stores
+// its address, and the cycle ends no earlier than the bytes it programmed are kept (the wait
+// the observer's owner gives, such as its file's sync). With the write-protect pin high the chip acknowledges writes but stores
 // nothing.
 #pragma once
 
@@ -27,6 +28,9 @@ public:
     };
     // Told every byte the chip programs (chip lock held; must not call back into the chip).
     typedef std::function<void(BYTE offset, BYTE value)> StoreObserver;
+    // Returns once every byte the observer was told is kept (chip lock held; must not call back
+    // into the chip): the next transfer to the chip is answered after it.
+    typedef std::function<void()> StoreWait;
 
     Eeprom24C02();
     explicit Eeprom24C02(const Options& options);
@@ -34,7 +38,7 @@ public:
     void SetWriteProtect(bool on);
     bool WriteProtect() const;
     void SetWriteCycleMs(DWORD milliseconds);
-    void SetStoreObserver(StoreObserver observer);
+    void SetStoreObserver(StoreObserver observer, StoreWait kept = nullptr);
 
 protected:
     bool OnSelect(bool read) override;
@@ -47,6 +51,8 @@ private:
     std::vector<std::pair<BYTE, BYTE>> m_pending;  // page buffer: offset, value
     ULONGLONG m_busyUntil = 0;
     StoreObserver m_observer;
+    StoreWait m_kept;
+    bool m_bStored = false;  // programmed since the last transfer began: the wait is due
 };
 
 }  // namespace hwsim
