@@ -200,10 +200,21 @@ std::vector<std::string> ShowAt(UINT id, const std::string& shows, int columns =
     TerminalChild child;
     child.Start([id] { return RunLaidOutPage(id); }, columns, rows);
     EXPECT_TRUE(child.ReadUntilShown(shows, 0)) << shows;
+    // The search list's last line shown ("TV:100007"): a page on, it is still in view.
+    auto lastLine = [&child] {
+        std::string last;
+        for (const std::string& row : LastPicture(child.output))
+            if (size_t at = row.find("TV:1"); at != std::string::npos) last = row.substr(at, 9);
+        return last;
+    };
     for (int page = 0; !scrolledTo.empty() && page < 8 && !Shows(LastPicture(child.output), scrolledTo); ++page) {
         size_t before = child.output.size();
+        const std::string last = lastLine();
         child.Key("\x1b[6~");
         child.ReadUntilShown("┘", before);  // the picture drawn again, to its last row
+        if (!last.empty()) {
+            EXPECT_TRUE(Shows(LastPicture(child.output), last)) << last << " kept in view a page on";
+        }
     }
     if (!scrolledTo.empty()) EXPECT_TRUE(Shows(LastPicture(child.output), scrolledTo)) << scrolledTo << " reached";
     std::vector<std::string> picture = LastPicture(child.output);
@@ -340,7 +351,8 @@ TEST(TerminalLayout, PagesTallerThanTheTerminalKeepLabelsByTheirFieldsAndButtons
         std::vector<std::string> search = ShowAt(kSearchPage, "TV 搜台测试", columns, rows, nullptr, "Search finished");
         const int buttons = RowOf(search, "下一频道");
         ASSERT_NE(buttons, -1);
-        const std::string& row = search[size_t(buttons)];
+        // At 40 columns the row's last buttons go on to the row under it, whole and in order.
+        const std::string row = search[size_t(buttons)] + (columns == 40 ? search[size_t(buttons) + 1] : "");
         size_t down = row.find("下一频道"), up = row.find("上一频道"), scan = row.find("搜索 Search");
         ASSERT_NE(up, std::string::npos) << row;
         ASSERT_NE(scan, std::string::npos) << row;

@@ -213,7 +213,8 @@ private:
         for (const ControlView& v : DescribeTree(top)) {
             if (v.kind != ControlKind::ListBox || !m_lists.count(v.hwnd)) continue;
             ListScroll& own = m_lists[v.hwnd];
-            own.first = std::clamp(own.first + pages * std::max(1, own.rows - 1), 0, std::max(0, own.count - own.rows));
+            // A page on, the last line of the page keeps in view.
+            own.first = std::clamp(own.first + pages * std::max(1, own.rows - 1), 0, own.last);
             ::SendMessageA(v.hwnd, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, own.first), 0);
             own.listTop = int(::SendMessageA(v.hwnd, LB_GETTOPINDEX, 0, 0));
             return;
@@ -268,9 +269,10 @@ private:
         for (size_t i = 0; i < m_menuItems.size(); ++i) {
             int row = top + 1 + int(i);
             if (m_menuItems[i].flags & MF_SEPARATOR) canvas.Put(left + 1, row, Repeat("─", width - 2), kDim);
-            else
+            else  // lit or not, a greyed line shows greyed
                 canvas.Put(left + 2, row, WithoutMnemonic(std::string(m_menuItems[i].text)),
-                           int(i) == m_menuLit ? kReverse : (m_menuItems[i].flags & (MF_GRAYED | MF_DISABLED)) ? kDim : kPlain);
+                           (int(i) == m_menuLit ? kReverse : kPlain) |
+                               ((m_menuItems[i].flags & (MF_GRAYED | MF_DISABLED)) ? kDim : kPlain));
         }
     }
 
