@@ -2,10 +2,10 @@
 // rectangle, scaled to the terminal; a one-line control on the row of its middle, as wide as
 // what it shows; a text of several lines, or too wide for the window, wrapped to the columns
 // free beside it, on as many rows as it takes), then the places are kept apart: what stands
-// under another control in the window is drawn under it, the controls of one row in the window
-// kept on one row, the tallest box above made shorter where the rows run out, and the one-line
-// controls of a row keep a column between them, pushed right and, at the window's edge, back
-// left. A window whose controls still need more rows is drawn taller where the terminal has
+// under another control in the window is drawn under it, the tallest box above made shorter
+// where the rows run out, and the one-line controls of a row keep a column between them (a row
+// too wide for the window going on to a row of its own), pushed right and, at the window's edge,
+// back left. A window whose controls still need more rows is drawn taller where the terminal has
 // them, else its rows closer together. Then each is drawn in its place.
 #include "display/TerminalWindow.h"
 
@@ -350,22 +350,6 @@ private:
         }
     }
 
-    // Buttons of one row in the window that stood on one row here keep to one row: the lower of
-    // the two.
-    bool KeepRowMatesTogether(const std::vector<Spot>& placed) {
-        bool moved = false;
-        for (size_t i = 1; i < m_spots.size(); ++i)
-            for (size_t j = 1; j < m_spots.size(); ++j) {
-                if (i == j || !m_spots[i].drawn || !m_spots[j].drawn || m_tree[i].kind != ControlKind::PushButton ||
-                    m_tree[j].kind != ControlKind::PushButton || placed[i].y != placed[j].y ||
-                    std::abs(m_tree[i].rect.top - m_tree[j].rect.top) > 2 || m_spots[j].y >= m_spots[i].y)
-                    continue;
-                m_spots[j].y = m_spots[i].y;
-                moved = true;
-            }
-        return moved;
-    }
-
     // A box that may be drawn shorter where the rows run out, and its fewest rows: a list keeps a
     // line and a row that counts the rest, a frame its inside. A text keeps every line.
     int FewestRows(size_t i) const {
@@ -387,9 +371,8 @@ private:
         for (size_t attempt = 0; attempt < 4 * m_spots.size(); ++attempt) {
             m_spots = placed;
             for (size_t i = 1; i < m_spots.size(); ++i) m_spots[i].height = std::max(m_spots[i].height - shortened[i], 1);
-            bool moved = true;
-            for (size_t pass = 0; moved && pass < 4 * m_spots.size(); ++pass) {
-                moved = KeepRowMatesTogether(placed);
+            for (bool moved = true; moved;) {
+                moved = false;
                 for (size_t i = 1; i < m_spots.size(); ++i)
                     for (size_t j = 1; j < m_spots.size(); ++j) {
                         Spot& below = m_spots[j];
