@@ -95,12 +95,13 @@ PLATFORM_API bool IsMessageBoxWindow(HWND window);
 
 // A top-level window as the terminal display draws it in a terminal of columns x rows, the
 // focus marked on `focus`: its plain text lines; every two controls drawn over each other, and
-// every control drawn on the window's frame (named by id and text); and what each control drawn
-// shows, row by row, one line a row. Called on the window's thread.
+// every control drawn on the window's frame; every control whose text is not shown whole
+// (wrapped rows included; a list's lines from the first it shows). Controls are named by id and
+// text. Called on the window's thread.
 struct TerminalPicture {
     std::vector<std::string> lines;
     std::vector<std::string> overlaps;
-    std::vector<std::pair<HWND, std::string>> shown;
+    std::vector<std::string> cut;
 };
 PLATFORM_API TerminalPicture DrawForTerminal(HWND topLevel, int columns, int rows, HWND focus);
 

@@ -644,6 +644,38 @@ bool Place(int columns, int rows, int width, int height, Placement* at) {
     return true;
 }
 
+// A text as what a control shows is compared: without the spaces, line ends and marks the
+// terminal draws it with.
+std::string Squeezed(std::string text) {
+    for (const std::string mark : {" ", "\n", "\r", "\t", "▶"})
+        for (size_t at; (at = text.find(mark)) != std::string::npos;) text.erase(at, mark.size());
+    return text;
+}
+
+// Whether a control drawn as `shown` shows its whole text: a list, whole lines from the first
+// it shows, less the rows that count those out of view.
+bool ShownWhole(const ControlView& v, const std::string& shown, const ListScroll* list) {
+    switch (v.kind) {
+    case ControlKind::Text:
+    case ControlKind::Edit: return Squeezed(shown).find(Squeezed(v.text)) != std::string::npos;
+    case ControlKind::PushButton:
+    case ControlKind::CheckBox:
+    case ControlKind::GroupBox: return Squeezed(shown).find(Squeezed(WithoutMnemonic(v.text))) != std::string::npos;
+    case ControlKind::ListBox: {
+        std::string lines, drawn;
+        for (int i = list ? list->first : 0; list && i < std::min(list->first + list->rows, int(v.rows.size())); ++i)
+            lines += v.rows[size_t(i)].empty() ? "" : v.rows[size_t(i)][0];
+        for (size_t start = 0, end = 0; start < shown.size(); start = end + 1) {
+            end = std::min(shown.find('\n', start), shown.size());
+            std::string row = shown.substr(start, end - start);
+            if (row.find("↑ ") == std::string::npos && row.find("↓ ") == std::string::npos) drawn += row;
+        }
+        return Squeezed(drawn) == Squeezed(lines);
+    }
+    default: return true;
+    }
+}
+
 }  // namespace
 
 int Placement::X(int column) const { return int(std::lround(column * fx)); }
@@ -717,7 +749,8 @@ TerminalPicture DrawForTerminal(HWND topLevel, int columns, int rows, HWND focus
     TerminalCanvas canvas(columns - 1, rows);
     Placement at;
     std::string tooSmall;
-    if (!DrawTerminalWindow(canvas, tree, focus, &at, &tooSmall)) {
+    ListScrolls lists;
+    if (!DrawTerminalWindow(canvas, tree, focus, &at, &tooSmall, &lists)) {
         picture.lines.push_back(tooSmall);
         return picture;
     }
@@ -736,8 +769,8 @@ TerminalPicture DrawForTerminal(HWND topLevel, int columns, int rows, HWND focus
         for (int column : {at.left, at.left + at.width - 1}) onFrame[size_t(canvas.OwnerAt(column, row))] = true;
     for (size_t i = 1; i < tree.size(); ++i) {
         if (onFrame[i]) picture.overlaps.push_back(name(int(i)) + " and the window's frame");
-        std::string shown = canvas.TextOf(int(i));
-        if (!shown.empty()) picture.shown.emplace_back(tree[i].hwnd, shown);
+        const ListScroll* list = lists.count(tree[i].hwnd) ? &lists[tree[i].hwnd] : nullptr;
+        if (!ShownWhole(tree[i], canvas.TextOf(int(i)), list)) picture.cut.push_back(name(int(i)));
     }
     return picture;
 }
