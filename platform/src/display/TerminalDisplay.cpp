@@ -6,8 +6,9 @@
 // write, say): it asks the program to close as SIGINT does, which waits for a running write.
 //
 // The windows are laid out within the terminal's rows and columns, each centred, a message box
-// over the window it belongs to; a window larger than the terminal is drawn narrower and shorter
-// down to half its size, below which one line says the terminal is too small. A resize
+// over the window it belongs to; a window larger than the terminal is drawn narrower and shorter,
+// in any terminal of at least 40x15, and a window whose texts need more rows than its size gives
+// taller; a smaller terminal that cannot hold half the window is said too small on one line. A resize
 // (SIGWINCH) draws everything again. A terminal that went away (the end of its input, a hang-up,
 // a write that fails) is a lost display: the program is asked to close.
 #include <poll.h>
