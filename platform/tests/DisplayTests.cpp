@@ -190,15 +190,18 @@ public:
     BOOL OnInitDialog() override {
         CDialog::OnInitDialog();
         SendDlgItemMessage(1014, PBM_SETPOS, 40);
+        if (greyClose) GetSystemMenu(FALSE)->EnableMenuItem(SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
         return TRUE;
     }
+    bool greyClose = false;
 };
 
 // The terminal dialog in a child process; the child exits with the dialog's result.
-int RunTerminalDialog() {
+int RunTerminalDialog(bool greyClose = false) {
     platform::UseVirtualClock(false);
     platform::StartDisplay(platform::DisplayKind::Terminal);
     TerminalDialog dialog;
+    dialog.greyClose = greyClose;
     INT_PTR result = dialog.DoModal();
     platform::StopDisplay();
     return int(result);
@@ -206,7 +209,7 @@ int RunTerminalDialog() {
 
 TEST(TerminalDisplay, DrawsTheDialogAndAKeyPressesTheFocusedButton) {
     TerminalChild child;
-    child.Start(&RunTerminalDialog);
+    child.Start([] { return RunTerminalDialog(); });
     ASSERT_GE(child.pid, 0);
     ASSERT_TRUE(child.ReadUntil("[>确 定<]"));
     // The rest of that picture may still be on its way.
@@ -250,7 +253,7 @@ TEST(TerminalDisplay, DrawsTheDialogAndAKeyPressesTheFocusedButton) {
 // keeps running, and one that may close ends the program normally.
 TEST(TerminalDisplay, CtrlCClosesTheActiveWindowInsteadOfKillingTheProgram) {
     TerminalChild child;
-    child.Start(&RunTerminalDialog);
+    child.Start([] { return RunTerminalDialog(); });
     ASSERT_GE(child.pid, 0);
     ASSERT_TRUE(child.ReadUntil("[>确 定<]"));
     ASSERT_EQ(write(child.master, "\x03", 1), 1);
@@ -260,18 +263,27 @@ TEST(TerminalDisplay, CtrlCClosesTheActiveWindowInsteadOfKillingTheProgram) {
     EXPECT_EQ(WEXITSTATUS(status), IDCANCEL);
 }
 
-// Alt+Space opens the system menu over the window; Enter on its Close entry closes the window.
+// Alt+Space opens the system menu over the window, its first line lit (and greyed where the
+// window greys it); Enter on its Close entry closes the window, on a greyed one only the menu,
+// and the next Enter presses the focused button.
 TEST(TerminalDisplay, AltSpaceOpensTheSystemMenu) {
-    TerminalChild child;
-    child.Start(&RunTerminalDialog);
-    ASSERT_GE(child.pid, 0);
-    ASSERT_TRUE(child.ReadUntil("[>确 定<]"));
-    ASSERT_EQ(write(child.master, "\x1b ", 2), 2);
-    ASSERT_TRUE(child.ReadUntil("Close"));
-    ASSERT_EQ(write(child.master, "\r", 1), 1);
-    int status = child.Wait();
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), IDCANCEL);
+    const struct {
+        bool greyClose;
+        const char* lit;
+        int result;
+    } rows[] = {{false, "\x1b[7mClose", IDCANCEL}, {true, "\x1b[7m\x1b[2mClose", IDOK}};
+    for (const auto& row : rows) {
+        TerminalChild child;
+        child.Start([grey = row.greyClose] { return RunTerminalDialog(grey); });
+        ASSERT_GE(child.pid, 0);
+        ASSERT_TRUE(child.ReadUntil("[>确 定<]"));
+        ASSERT_EQ(write(child.master, "\x1b ", 2), 2);
+        EXPECT_TRUE(child.ReadUntil(row.lit)) << row.lit;
+        ASSERT_EQ(write(child.master, "\r\r", 2), 2);
+        int status = child.Wait();
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), row.result) << "Close greyed: " << row.greyClose;
+    }
 }
 
 }  // namespace

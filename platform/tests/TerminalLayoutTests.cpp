@@ -186,6 +186,13 @@ int RunLaidOutPage(UINT id) {
     return result;
 }
 
+// A text less every one of `marks` in it.
+std::string Without(std::string text, const std::vector<std::string>& marks) {
+    for (const std::string& mark : marks)
+        for (size_t at; (at = text.find(mark)) != std::string::npos;) text.erase(at, mark.size());
+    return text;
+}
+
 // The picture's row that holds `text`, -1 when none does.
 int RowOf(const std::vector<std::string>& picture, const std::string& text) {
     for (size_t i = 0; i < picture.size(); ++i)
@@ -200,10 +207,23 @@ std::vector<std::string> ShowAt(UINT id, const std::string& shows, int columns =
     TerminalChild child;
     child.Start([id] { return RunLaidOutPage(id); }, columns, rows);
     EXPECT_TRUE(child.ReadUntilShown(shows, 0)) << shows;
+    // The search list's last line shown ("TV:100007"): a page on, it is still in view.
+    auto lastLine = [&child] {
+        std::string last;
+        for (const std::string& row : LastPicture(child.output))
+            if (size_t at = row.find("TV:1"); at != std::string::npos) last = row.substr(at, 9);
+        return last;
+    };
     for (int page = 0; !scrolledTo.empty() && page < 8 && !Shows(LastPicture(child.output), scrolledTo); ++page) {
         size_t before = child.output.size();
+        const std::string last = lastLine();
         child.Key("\x1b[6~");
         child.ReadUntilShown("┘", before);  // the picture drawn again, to its last row
+        if (!last.empty()) {
+            EXPECT_TRUE(Shows(LastPicture(child.output), last)) << last << " kept in view a page on";
+        }
+        for (const std::string& row : LastPicture(child.output))
+            EXPECT_FALSE(row.find("TV:") != std::string::npos && row.find(" more") != std::string::npos) << "a count over a line: " << row;
     }
     if (!scrolledTo.empty()) EXPECT_TRUE(Shows(LastPicture(child.output), scrolledTo)) << scrolledTo << " reached";
     std::vector<std::string> picture = LastPicture(child.output);
@@ -307,8 +327,7 @@ TEST(TerminalLayout, MessageBoxOfAWorkerIsCentredOverThePageAndTakesTheKeys) {
     ASSERT_TRUE(child.ReadUntilShown("写。", shown));
     std::string text;  // the box's rows, inside its frame
     for (const std::string& row : LastPicture(child.output)) text += row;
-    for (const std::string mark : {" ", "─", "│", "┌", "┐", "└", "┘"})
-        for (size_t at; (at = text.find(mark)) != std::string::npos;) text.erase(at, mark.size());
+    text = Without(text, {" ", "─", "│", "┌", "┐", "└", "┘"});
     EXPECT_NE(text.find("第1路烧写失败，请检查卡是否插好后重新烧写。"), std::string::npos) << "the box's text wrapped whole: " << text;
     shown = child.output.size();
     child.Key("\r");  // presses the box's OK, not the page's focused button
@@ -340,7 +359,8 @@ TEST(TerminalLayout, PagesTallerThanTheTerminalKeepLabelsByTheirFieldsAndButtons
         std::vector<std::string> search = ShowAt(kSearchPage, "TV 搜台测试", columns, rows, nullptr, "Search finished");
         const int buttons = RowOf(search, "下一频道");
         ASSERT_NE(buttons, -1);
-        const std::string& row = search[size_t(buttons)];
+        // At 40 columns the row's last buttons go on to the row under it, whole and in order.
+        const std::string row = search[size_t(buttons)] + (columns == 40 ? search[size_t(buttons) + 1] : "");
         size_t down = row.find("下一频道"), up = row.find("上一频道"), scan = row.find("搜索 Search");
         ASSERT_NE(up, std::string::npos) << row;
         ASSERT_NE(scan, std::string::npos) << row;
@@ -355,6 +375,10 @@ TEST(TerminalLayout, PagesTallerThanTheTerminalKeepLabelsByTheirFieldsAndButtons
         EXPECT_NE(finished, -1);
         EXPECT_LE(finished, boxBottom) << "the list keeps within its box";
         EXPECT_NE(RowOf(search, "more"), -1) << "it says that more lines are above";
+        const int last = RowOf(search, "TV:100017");
+        ASSERT_NE(last, -1);
+        const std::string whole = Without(search[size_t(last)] + search[size_t(last) + 1], {" ", "│"});
+        EXPECT_NE(whole.find("TV:100017KHz,信号:0"), std::string::npos) << "whole, wrapped where the list is narrow: " << whole;
     }
 }
 

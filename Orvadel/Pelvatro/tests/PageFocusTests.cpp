@@ -2,6 +2,9 @@
 // shows one, never on the fail button, so the operator's first Space never fails the card.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "PageAVAudio.h"
 #include "PageAVVideo.h"
 #include "PageCheck.h"
@@ -73,8 +76,11 @@ TEST_F(PageFocusTest, AFirstSpaceOnTheCheckSearchRecordAndRemotePagesNeverFailsT
     EXPECT_TRUE(sheet.GetFailures().empty());
 }
 
-// Every page as the terminal display draws it at 40x15, 60x20 and 80x24, the focus on each of its
-// buttons in turn: no control drawn over another, each button's caption whole where it fits.
+// Every page as the terminal display draws it at 40x15, 60x20 and 80x24, with the shipped
+// settings and a recording whose file cannot be made, the focus on each of its buttons in turn:
+// no control drawn over another or on the window's frame, every text and caption whole (wrapped
+// rows included). The check and record pages, and the notice that the run's record was lost, are
+// left in test-output/terminal-*.txt.
 TEST_F(PageFocusTest, OnTheTerminalEachPageShowsItsControlsApartAndTheFocusOnEachButton) {
     sheet.AddPage(PAGE_WRITE_EEPROM, new CPageDevice(), "");
     sheet.AddPage(kTVAudio, new CPageTVAudio(), "");
@@ -82,10 +88,14 @@ TEST_F(PageFocusTest, OnTheTerminalEachPageShowsItsControlsApartAndTheFocusOnEac
     sheet.AddPage(kSVVideo, new CPageSVVideo(), "");
     sheet.AddPage(kAVAudio, new CPageAVAudio(), "");
     sheet.AddPage(kResult, new CPageError(), "");
+    WriteFileBytes(HomeFile("ConfigTest.txt"), ReadFileBytes(PELVATRO_TEST_STATION_CONFIG));
+    ASSERT_TRUE(main.LoadConfig(HomeFile("ConfigTest.txt").c_str()));
+    std::filesystem::create_directories("test-output");
     Enter(PAGE_CHECK);
     for (const char* name :
          {PAGE_WRITE_EEPROM, PAGE_CHECK, kTVSearch, kTVAudio, kAVVideo, kSVVideo, kAVAudio, kRecord, kRemote, kResult}) {
         op.Then([&, name] {
+            if (std::string(name) == kRecord) platform::InjectFailure("CreateFileA", 1, ERROR_PATH_NOT_FOUND);
             ASSERT_TRUE(sheet.ShowPage(name));
             std::vector<HWND> buttons{nullptr};
             for (HWND child : platform::GetChildWindowList(sheet.FindPage(name)->m_hWnd)) {
@@ -102,6 +112,7 @@ TEST_F(PageFocusTest, OnTheTerminalEachPageShowsItsControlsApartAndTheFocusOnEac
                     for (const std::string& line : picture.lines) shown += line + "\n";
                     SCOPED_TRACE(std::string(name) + " at " + std::to_string(columns) + "x" + std::to_string(rows) + "\n" + shown);
                     EXPECT_EQ(picture.overlaps, std::vector<std::string>{});
+                    EXPECT_EQ(picture.cut, std::vector<std::string>{});
                     if (focus) {
                         EXPECT_NE(shown.find("[>"), std::string::npos) << "the focused button marked";
                     }
@@ -109,14 +120,33 @@ TEST_F(PageFocusTest, OnTheTerminalEachPageShowsItsControlsApartAndTheFocusOnEac
                         if (!button) continue;
                         char text[64] = {};
                         ::GetWindowTextA(button, text, sizeof text);
-                        std::string caption = text;  // at 40 columns a row too narrow keeps its first word
-                        EXPECT_NE(shown.find(columns > 40 ? caption : caption.substr(0, caption.find(' '))), std::string::npos) << text;
+                        EXPECT_NE(shown.find(text), std::string::npos) << text;
                     }
+                    if (focus == buttons.back() && (std::string(name) == kRecord || std::string(name) == PAGE_CHECK))
+                        std::ofstream("test-output/terminal-" + std::string(std::string(name) == kRecord ? "record" : "check") + "-page-" +
+                                      std::to_string(columns) + "x" + std::to_string(rows) + ".txt") << shown;
                 }
         });
     }
+    // The record cannot be written: the notice over the result page at 40x15.
+    op.Then([&] {
+        for (const char* file : {"Pass.txt", "Error.txt"}) std::filesystem::create_directories(HomeFile(file));
+        EXPECT_FALSE(sheet.WriteResultLog());
+    });
+    op.When([&] { return op.MessageBoxOpen(); },
+            [&] {
+                platform::TerminalPicture picture = platform::DrawForTerminal(op.ActiveWindow(), 40, 15, nullptr);
+                std::ofstream out("test-output/terminal-record-not-written-40x15.txt");
+                for (const std::string& line : picture.lines) out << line << "\n";
+                EXPECT_NE(op.MessageBoxes().back().text.find("测试记录没有写入"), std::string::npos);
+                EXPECT_GT(picture.lines.size(), 1u) << picture.lines[0];
+                EXPECT_EQ(picture.overlaps, std::vector<std::string>{});
+                EXPECT_EQ(picture.cut, std::vector<std::string>{});
+                op.AnswerMessageBox(IDOK);
+            });
     op.Then([&] { sheet.EndDialog(IDCANCEL); });
     sheet.DoModal();
+    for (const char* file : {"Pass.txt", "Error.txt", "ConfigTest.txt"}) std::filesystem::remove(HomeFile(file));
 }
 
 }  // namespace

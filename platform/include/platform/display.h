@@ -94,11 +94,14 @@ PLATFORM_API OperatorPreferences GetOperatorPreferences();
 PLATFORM_API bool IsMessageBoxWindow(HWND window);
 
 // A top-level window as the terminal display draws it in a terminal of columns x rows, the
-// focus marked on `focus`: its plain text lines, and every two controls drawn over each other
-// (named by id and text). Called on the window's thread.
+// focus marked on `focus`: its plain text lines; every two controls drawn over each other, and
+// every control drawn on the window's frame; every control whose text is not shown whole
+// (wrapped rows included; a list's lines from the first it shows). Controls are named by id and
+// text. Called on the window's thread.
 struct TerminalPicture {
     std::vector<std::string> lines;
     std::vector<std::string> overlaps;
+    std::vector<std::string> cut;
 };
 PLATFORM_API TerminalPicture DrawForTerminal(HWND topLevel, int columns, int rows, HWND focus);
 

@@ -189,7 +189,7 @@ private:
             bool gone = it == seen.end();
             Video& latest = gone ? video : it->second;
             if (latest.showing && (gone || now - latest.since >= kVideoStill)) {
-                Print("video \"" + OneLine(latest.name) + "\": stopped, " + std::to_string(latest.frames) + " frames shown");
+                Print("video \"" + OneLine(latest.name) + "\": stopped, " + display::FramesShown(latest.frames));
                 latest.showing = false;
             }
         }

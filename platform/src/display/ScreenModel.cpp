@@ -177,9 +177,10 @@ bool IsPressable(const ControlView& v) { return v.kind == ControlKind::PushButto
 
 std::string VideoCaption(const ControlView& v) {
     if (!v.pictureWidth) return "no picture";
-    return std::to_string(v.pictureWidth) + "x" + std::to_string(v.pictureHeight) + ", " +
-           std::to_string(v.framesShown) + " frames shown";
+    return std::to_string(v.pictureWidth) + "x" + std::to_string(v.pictureHeight) + ", " + FramesShown(v.framesShown);
 }
+
+std::string FramesShown(long frames) { return std::to_string(frames) + (frames == 1 ? " frame shown" : " frames shown"); }
 
 std::string ColourName(COLORREF c) {
     int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);

@@ -42,6 +42,8 @@ struct ControlView {
 
 // "720x576, 25 frames shown" (or "no picture") for a video window.
 std::string VideoCaption(const ControlView& view);
+// "1 frame shown", "25 frames shown".
+std::string FramesShown(long frames);
 
 // The calling thread's visible top-level windows in creation order, then the message boxes of
 // every thread; the last one is active and takes the operator's keys.

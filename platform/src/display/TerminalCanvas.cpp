@@ -24,6 +24,27 @@ void TerminalCanvas::Claim(Cell& cell, bool visible) {
     }
 }
 
+int TerminalCanvas::OwnerAt(int column, int row) const {
+    if (column < 0 || row < 0 || column >= m_columns || row >= m_rows) return 0;
+    return m_cells[size_t(row) * m_columns + column].owner;
+}
+
+std::string TerminalCanvas::TextOf(int owner) const {
+    std::string text;
+    for (int row = 0; row < m_rows; ++row) {
+        std::string line;
+        bool wrote = false;
+        for (int column = 0; column < m_columns; ++column) {
+            const Cell& cell = m_cells[size_t(row) * m_columns + column];
+            if (cell.owner != owner || cell.continuation) continue;
+            line += cell.ch;
+            wrote = true;
+        }
+        if (wrote) text += (text.empty() ? "" : "\n") + line;
+    }
+    return text;
+}
+
 int TerminalCanvas::Put(int column, int row, const std::string& text, unsigned short style, int clipLeft, int clipRight) {
     clipRight = std::min(clipRight, m_columns);
     for (wchar_t ch : platform::Utf8ToWide(text)) {

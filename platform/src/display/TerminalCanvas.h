@@ -33,6 +33,10 @@ public:
     // wrote the same cell, one of them a visible character, are an overlap.
     void SetOwner(int owner) { m_owner = owner; }
     const std::vector<std::pair<int, int>>& Overlaps() const { return m_overlaps; }
+    // Whose the cell is (0 for the window's own and outside the canvas).
+    int OwnerAt(int column, int row) const;
+    // What an owner's cells show, row by row, one line a row it wrote on.
+    std::string TextOf(int owner) const;
 
 private:
     struct Cell {

@@ -6,8 +6,9 @@
 // write, say): it asks the program to close as SIGINT does, which waits for a running write.
 //
 // The windows are laid out within the terminal's rows and columns, each centred, a message box
-// over the window it belongs to; a window larger than the terminal is drawn narrower and shorter
-// down to half its size, below which one line says the terminal is too small. A resize
+// over the window it belongs to; a window larger than the terminal is drawn narrower and shorter,
+// in any terminal of at least 40x15, and a window whose texts need more rows than its size gives
+// taller; a smaller terminal that cannot hold half the window is said too small on one line. A resize
 // (SIGWINCH) draws everything again. A terminal that went away (the end of its input, a hang-up,
 // a write that fails) is a lost display: the program is asked to close.
 #include <poll.h>
@@ -213,7 +214,8 @@ private:
         for (const ControlView& v : DescribeTree(top)) {
             if (v.kind != ControlKind::ListBox || !m_lists.count(v.hwnd)) continue;
             ListScroll& own = m_lists[v.hwnd];
-            own.first = std::clamp(own.first + pages * std::max(1, own.rows - 1), 0, std::max(0, own.count - own.rows));
+            // A page on, the last line of the page keeps in view.
+            own.first = std::clamp(own.first + pages * std::max(1, own.rows - 1), 0, own.last);
             ::SendMessageA(v.hwnd, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, own.first), 0);
             own.listTop = int(::SendMessageA(v.hwnd, LB_GETTOPINDEX, 0, 0));
             return;
@@ -268,9 +270,10 @@ private:
         for (size_t i = 0; i < m_menuItems.size(); ++i) {
             int row = top + 1 + int(i);
             if (m_menuItems[i].flags & MF_SEPARATOR) canvas.Put(left + 1, row, Repeat("─", width - 2), kDim);
-            else
+            else  // lit or not, a greyed line shows greyed
                 canvas.Put(left + 2, row, WithoutMnemonic(std::string(m_menuItems[i].text)),
-                           int(i) == m_menuLit ? kReverse : (m_menuItems[i].flags & (MF_GRAYED | MF_DISABLED)) ? kDim : kPlain);
+                           (int(i) == m_menuLit ? kReverse : kPlain) |
+                               ((m_menuItems[i].flags & (MF_GRAYED | MF_DISABLED)) ? kDim : kPlain));
         }
     }
 

@@ -1,9 +1,12 @@
 // A top-level window in terminal cells. Each control is first given its place (the cells of its
 // rectangle, scaled to the terminal; a one-line control on the row of its middle, as wide as
-// what it shows), then the places are kept apart: what stands under another control in the
-// window is drawn under it, the tallest box above made shorter where the rows run out, and the
-// one-line controls of a row keep a column between them, pushed right and, at the window's
-// edge, back left. Then each is drawn in its place.
+// what it shows; a text of several lines, or too wide for the window, wrapped to the columns
+// free beside it, on as many rows as it takes), then the places are kept apart: what stands
+// under another control in the window is drawn under it, the tallest box above made shorter
+// where the rows run out, and the one-line controls of a row keep a column between them (a row
+// too wide for the window going on to a row of its own), pushed right and, at the window's edge,
+// back left. A window whose controls still need more rows is drawn taller where the terminal has
+// them, else its rows closer together. Then each is drawn in its place.
 #include "display/TerminalWindow.h"
 
 #include <algorithm>
@@ -21,8 +24,13 @@ namespace {
 // Pixels of one terminal cell: the dialog base units of the system font.
 constexpr int kCellWidth = 6;
 constexpr int kCellHeight = 13;
-// A window is drawn down to this part of its size; a smaller terminal is too small.
+// A window is drawn down to this part of its size, and in any terminal of at least this size
+// (columns of the canvas, which leaves the terminal's last column empty, and rows).
 constexpr double kMinScale = 0.5;
+constexpr int kSmallestColumns = 39, kSmallestRows = 15;
+// A window laid out with its rows this much closer at each try, this many times, until it fits.
+constexpr double kRowsCloser = 0.85;
+constexpr int kCloserTries = 8;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -37,23 +45,25 @@ std::vector<std::string> Lines(const std::string& text) {
     }
 }
 
-// A line cut into lines of at most `width` columns where a line may break: after a space, or
-// beside a wide (Chinese) character; between any two characters where no such place fits.
+// A line cut into lines of at most `width` columns where a line may break: after a space, after
+// a path's separator, or beside a wide (Chinese) character; between any two characters where no
+// such place fits.
 std::vector<std::string> Wrap(const std::string& line, int width) {
     std::vector<std::string> out;
     std::string rest = line;
     while (TextWidth(rest) > width) {
         size_t fit = 0, breakAt = 0;
-        bool wideBefore = false, spaceBefore = false;
+        bool wideBefore = false, spaceBefore = false, separatorBefore = false;
         for (size_t i = 0; i < rest.size();) {
             size_t next = i + 1;
             while (next < rest.size() && (static_cast<unsigned char>(rest[next]) & 0xC0) == 0x80) ++next;
             bool wide = TextWidth(rest.substr(i, next - i)) > 1;
-            if (i > 0 && (spaceBefore || wideBefore || wide)) breakAt = i;  // a break may come before it
+            if (i > 0 && (spaceBefore || separatorBefore || wideBefore || wide)) breakAt = i;  // a break may come before it
             if (TextWidth(rest.substr(0, next)) > width) break;
             fit = next;
             wideBefore = wide;
             spaceBefore = rest[i] == ' ';
+            separatorBefore = rest[i] == '/' || rest[i] == '\\';
             i = next;
         }
         if (fit == 0) break;
@@ -62,6 +72,16 @@ std::vector<std::string> Wrap(const std::string& line, int width) {
         rest = rest.substr(cut + (rest[cut] == ' ' ? 1 : 0));
     }
     out.push_back(rest);
+    return out;
+}
+
+// The lines of a text of several rows wrapped to `width`; the empty line after its last line end
+// takes no row.
+std::vector<std::string> WrapAll(const std::vector<std::string>& lines, int width) {
+    std::vector<std::string> out;
+    for (const std::string& line : lines)
+        for (std::string& piece : Wrap(line, width)) out.push_back(std::move(piece));
+    while (out.size() > 1 && out.back().empty()) out.pop_back();
     return out;
 }
 
@@ -142,31 +162,49 @@ struct Spot {
     std::string label;  // a button's caption as drawn
     std::string caption;  //   its text, shortened where the row is too narrow for it
     bool padded = true;   //   with a space inside each bracket
-    std::vector<std::string> wrapped;  // a text's lines wrapped to the window's width
+    bool flows = false;   // a left-aligned text of several rows: wrapped to the columns beside it
+    std::vector<std::string> wrapped;  // a text of several rows, its lines as drawn
     int Right() const { return x + width; }
     int Bottom() const { return y + height; }
 };
 
 class WindowDrawing {
 public:
+    // `bottomless`: laid out to see how many rows the controls take, with no bottom to keep to.
     WindowDrawing(TerminalCanvas& canvas, const std::vector<ControlView>& tree, HWND focus, const Placement& at,
-                  ListScrolls* scrolls)
+                  ListScrolls* scrolls, bool bottomless = false)
         : m_canvas(canvas), m_tree(tree), m_focus(focus), m_at(at), m_scrolls(scrolls), m_spots(tree.size()) {
         m_ox = at.left + 1;
         m_oy = at.top + 1;
         m_right = at.left + at.width - 1;
-        m_bottom = at.top + at.height - 1;
+        m_bottom = bottomless ? 1 << 20 : at.top + at.height - 1;
     }
 
-    void Draw() {
+    void Layout() {
         for (size_t i = 1; i < m_tree.size(); ++i) m_spots[i] = Place(m_tree[i]);
         HideFramesUnderPictures();
+        FitTextsBeside();
+        WrapWideRows();
         KeepRowsInOrder();
         KeepBoxesApart();
         KeepRowsApart();
         WidenListsIntoFreeColumns();
+    }
+
+    // The row under the lowest control.
+    int Bottom() const {
+        int bottom = m_oy;
+        for (size_t i = 1; i < m_spots.size(); ++i)
+            if (m_spots[i].drawn) bottom = std::max(bottom, m_spots[i].Bottom());
+        return bottom;
+    }
+    bool Fits() const { return Bottom() <= m_bottom; }
+
+    void Draw() {
         for (size_t i = 1; i < m_tree.size(); ++i) {
-            if (!m_spots[i].drawn) continue;
+            // What the rows could not hold is left out, never drawn on the frame.
+            m_spots[i].height = std::min(m_spots[i].height, m_bottom - m_spots[i].y);
+            if (!m_spots[i].drawn || m_spots[i].height < 1) continue;
             m_canvas.SetOwner(int(i));
             DrawControl(m_tree[i], m_spots[i]);
         }
@@ -182,14 +220,14 @@ private:
         return s.padded ? open + " " + s.caption + " " + close : open + s.caption + close;
     }
 
-    // A button a step narrower, keeping its middle: first without its padding, then without its
-    // caption's last word. False when it cannot be.
-    bool Narrow(size_t i) {
+    // A button a step narrower, keeping its middle: first without its padding, then (`words`)
+    // without its caption's last word. False when it cannot be.
+    bool Narrow(size_t i, bool words = true) {
         Spot& s = m_spots[i];
         if (m_tree[i].kind != ControlKind::PushButton) return false;
         size_t space = s.caption.find_last_of(' ');
         if (s.padded) s.padded = false;
-        else if (space != std::string::npos && space > 0) s.caption.resize(s.caption.find_last_not_of(' ', space) + 1);
+        else if (words && space != std::string::npos && space > 0) s.caption.resize(s.caption.find_last_not_of(' ', space) + 1);
         else return false;
         s.label = ButtonLabel(m_tree[i], s);
         int width = TextWidth(s.label);
@@ -219,20 +257,25 @@ private:
             int widest = 0;
             for (const std::string& line : lines) widest = std::max(widest, TextWidth(line));
             if (widest == 0) s.drawn = false;
-            if (widest > m_right - s.x && (v.style & SS_TYPEMASK) == SS_LEFT) {
-                // Wider than the room left of the window's edge: wrapped, on as many rows.
-                s.oneLine = false;
-                s.wrapped.clear();
-                for (const std::string& line : lines)
-                    for (std::string& piece : Wrap(line, std::max(m_right - s.x, 1))) s.wrapped.push_back(std::move(piece));
-                s.width = m_right - s.x;
-                s.height = int(s.wrapped.size());
-            } else if (s.oneLine) {
+            bool left = (v.style & SS_TYPEMASK) == SS_LEFT;
+            if (s.oneLine && !(left && widest > m_right - s.x)) {
                 // As wide as its text, centred in its cells when it is centred.
                 if ((v.style & SS_TYPEMASK) == SS_CENTER) s.x += std::max(0, (s.width - widest) / 2);
                 s.width = std::max(widest, 1);
+            } else if (left) {
+                // Several lines, or one wider than the room left of the window's edge: wrapped to
+                // the columns free beside it, once every control has its place.
+                s.oneLine = false;
+                s.flows = true;
             } else {
-                s.height = std::min<int>(int(lines.size()), std::max(s.height, 1));
+                // Centred in its cells, each line wrapped to them, on as many rows as they take.
+                s.oneLine = false;
+                s.wrapped = WrapAll(lines, std::max(std::min(s.width, m_right - s.x), 1));
+                int drawnWidth = 1;
+                for (const std::string& line : s.wrapped) drawnWidth = std::max(drawnWidth, TextWidth(line));
+                s.x += std::max(0, (s.width - drawnWidth) / 2);
+                s.width = drawnWidth;
+                s.height = int(s.wrapped.size());
             }
             break;
         }
@@ -258,7 +301,8 @@ private:
         }
         case ControlKind::Edit: s.height = 1; break;
         case ControlKind::Progress: s.width = std::max(s.width - 7, 4) + 7; break;
-        case ControlKind::ListBox:
+        // A list of more lines than one keeps a row to count those out of view.
+        case ControlKind::ListBox: s.height = std::max(s.height, std::min(int(v.rows.size()), 2)); break;
         case ControlKind::ListView:
         case ControlKind::Video: break;
         default: s.drawn = false; break;
@@ -284,6 +328,39 @@ private:
     }
 
     static bool SideBySide(const Spot& a, const Spot& b) { return a.x < b.Right() && b.x < a.Right(); }
+
+    static bool SameRows(const RECT& a, const RECT& b) { return a.top < b.bottom && b.top < a.bottom; }
+
+    // A left-aligned text of several rows takes the columns up to the next control right of it in
+    // the window, or to the window's edge, and as many rows as its lines wrapped to them take.
+    void FitTextsBeside() {
+        for (size_t i = 1; i < m_tree.size(); ++i) {
+            Spot& text = m_spots[i];
+            if (!text.drawn || !text.flows) continue;
+            int edge = m_right;
+            for (size_t j = 1; j < m_tree.size(); ++j) {
+                const Spot& other = m_spots[j];
+                if (j != i && other.drawn && other.x > text.x && m_tree[j].rect.left >= m_tree[i].rect.left + kCellWidth &&
+                    SameRows(m_tree[i].rect, m_tree[j].rect))
+                    edge = std::min(edge, other.x - 1);
+            }
+            text.width = std::max(edge - text.x, 1);
+            text.wrapped = WrapAll(Lines(m_tree[i].text), text.width);
+            text.height = int(text.wrapped.size());
+        }
+    }
+
+    // A box that may be drawn shorter where the rows run out, and its fewest rows: a list keeps a
+    // line and a row that counts the rest, a frame its inside. A text keeps every line.
+    int FewestRows(size_t i) const {
+        switch (m_tree[i].kind) {
+        case ControlKind::ListBox: return 2;
+        case ControlKind::ListView:
+        case ControlKind::Video:
+        case ControlKind::Line: return 3;
+        default: return m_spots[i].height;
+        }
+    }
 
     // Rows as they stand in the window: a control under another in pixels is drawn under it,
     // moved down where the scaled rows brought them together; what then passes the window's
@@ -314,11 +391,11 @@ private:
             if (!over) return;
             size_t tallest = 0;
             for (size_t i = 1; i < m_spots.size(); ++i)
-                if (m_spots[i].drawn && m_spots[i].height > 3 && m_tree[i].rect.bottom <= m_tree[over].rect.top + 2 &&
+                if (m_spots[i].drawn && m_spots[i].height > FewestRows(i) && m_tree[i].rect.bottom <= m_tree[over].rect.top + 2 &&
                     (!tallest || m_spots[i].height > m_spots[tallest].height))
                     tallest = i;
             if (!tallest) return;
-            shortened[tallest] += std::min(m_spots[over].Bottom() - m_bottom, m_spots[tallest].height - 3);
+            shortened[tallest] += std::min(m_spots[over].Bottom() - m_bottom, m_spots[tallest].height - FewestRows(tallest));
         }
     }
 
@@ -336,6 +413,40 @@ private:
                 right.x += by;
                 right.width = std::max(right.width - by, 1);
             }
+    }
+
+    int RowWidth(const std::vector<size_t>& row) const {
+        int width = -1;
+        for (size_t i : row) width += m_spots[i].width + 1;
+        return width;
+    }
+
+    // A row of one-line controls too wide for the window: its buttons without their padding,
+    // then what still passes the window's edge on a row of its own under it, all that stands
+    // lower a row lower.
+    void WrapWideRows() {
+        std::vector<int> rows;
+        for (size_t i = 1; i < m_spots.size(); ++i)
+            if (m_spots[i].drawn && m_spots[i].oneLine) rows.push_back(m_spots[i].y);
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const int y = rows[r];
+            std::vector<size_t> row;
+            for (size_t i = 1; i < m_spots.size(); ++i)
+                if (m_spots[i].drawn && m_spots[i].oneLine && m_spots[i].y == y) row.push_back(i);
+            std::stable_sort(row.begin(), row.end(), [&](size_t a, size_t b) { return m_spots[a].x < m_spots[b].x; });
+            if (RowWidth(row) <= m_right - m_ox) continue;
+            for (size_t i : row) Narrow(i, false);
+            size_t fit = 1;
+            while (fit < row.size() && RowWidth(std::vector<size_t>(row.begin(), row.begin() + long(fit) + 1)) <= m_right - m_ox) ++fit;
+            if (fit == row.size()) continue;
+            for (size_t i = 1; i < m_spots.size(); ++i)
+                if (m_spots[i].drawn && m_spots[i].y > y) ++m_spots[i].y;
+            for (size_t k = fit; k < row.size(); ++k) m_spots[row[k]].y = y + 1;
+            for (size_t q = r + 1; q < rows.size(); ++q) ++rows[q];
+            rows.insert(rows.begin() + long(r) + 1, y + 1);
+        }
     }
 
     // The buttons of a row too wide for the window narrowed, the widest first, until it fits.
@@ -458,8 +569,9 @@ private:
     }
 
     // Within its box, from the first line the list shows, or from where the terminal scrolled it
-    // since; a focused list keeps its selection in view. Lines out of view are counted at the
-    // box's right edge; the focus is a marker at its left.
+    // since; a focused list keeps its selection in view. A line wider than the box is wrapped
+    // onto the rows under it. Lines out of view are counted on a row of their own at the box's
+    // top or bottom; the focus is a marker at its left.
     void DrawList(const ControlView& v, const Spot& s) {
         int x = s.x, y = s.y, width = s.width;
         const int markX = x;
@@ -467,27 +579,46 @@ private:
             ++x;
             width = std::max(width - 1, 1);
         }
-        int rows = s.height;
-        int count = int(v.rows.size());
+        const int rows = s.height, count = int(v.rows.size());
+        const int lineRight = std::min(m_right, x + width);
+        std::vector<std::vector<std::string>> lines;
+        for (const std::vector<std::string>& row : v.rows)
+            lines.push_back(Wrap(row.empty() ? "" : ExpandTabs(row[0]), std::max(lineRight - x, 1)));
+        // The whole lines shown from `first`, a row kept for each count of lines out of view.
+        auto shown = [&](int first) {
+            int room = rows - (first > 0 ? 1 : 0), used = 0, n = 0;
+            while (first + n < count && used + int(lines[size_t(first + n)].size()) <= room)
+                used += int(lines[size_t(first + n++)].size());
+            while (n > 0 && first + n < count && used + 1 > room) used -= int(lines[size_t(first + --n)].size());
+            return n;
+        };
+        int last = count;
+        while (last > 0 && shown(last - 1) == count - (last - 1)) --last;
         ListScroll own;
         if (m_scrolls && m_scrolls->count(v.hwnd)) own = m_scrolls->at(v.hwnd);
-        int first = own.listTop == v.topRow ? own.first : v.topRow;
-        if (v.hwnd == m_focus && v.selectedRow >= 0)
-            first = std::clamp(first, v.selectedRow - rows + 1, v.selectedRow);
-        first = std::clamp(first, 0, std::max(0, count - rows));
-        if (m_scrolls) (*m_scrolls)[v.hwnd] = ListScroll{first, v.topRow, rows, count};
-        int end = std::min(count, first + rows);
-        int lineRight = std::min(m_right, x + width);
-        for (int i = first; i < end; ++i)
-            m_canvas.Put(x, y + i - first, v.rows[size_t(i)].empty() ? "" : ExpandTabs(v.rows[size_t(i)][0]), kPlain,
-                         m_ox, lineRight);
+        int first = std::clamp(own.listTop == v.topRow ? own.first : v.topRow, 0, last);
+        if (v.hwnd == m_focus && v.selectedRow >= 0) {
+            first = std::min(first, v.selectedRow);
+            while (first < v.selectedRow && first + std::max(shown(first), 1) <= v.selectedRow) ++first;
+        }
+        const int n = shown(first);
+        if (m_scrolls) (*m_scrolls)[v.hwnd] = ListScroll{first, v.topRow, std::max(n, 1), last};
         auto mark = [&](int row, const std::string& text) {
             m_canvas.Put(std::max(x, lineRight - TextWidth(text)), row, text, kDim, m_ox, lineRight);
         };
-        if (first > 0) mark(y, " ↑ " + std::to_string(first) + " more");
-        if (end < count) mark(y + rows - 1, " ↓ " + std::to_string(count - end) + " more");
-        if (v.hwnd == m_focus)
-            m_canvas.Put(markX, y + std::clamp(v.selectedRow - first, 0, rows - 1), "▶", kBold, m_ox, lineRight);
+        const bool above = first > 0 && rows > 1, below = first + n < count && rows > 1 + int(above);
+        int row = y;
+        if (above) mark(row++, " ↑ " + std::to_string(first) + " more");
+        if (below) mark(y + rows - 1, " ↓ " + std::to_string(count - first - n) + " more");
+        const int end = y + rows - (below ? 1 : 0);
+        int selected = -1;
+        // A line taller than the box shows what of it the box holds.
+        for (int i = first; i < std::max(first + n, std::min(first + 1, count)) && row < end; ++i) {
+            if (i == v.selectedRow) selected = row;
+            for (const std::string& piece : lines[size_t(i)])
+                if (row < end) m_canvas.Put(x, row++, piece, kPlain, m_ox, lineRight);
+        }
+        if (v.hwnd == m_focus) m_canvas.Put(markX, selected >= 0 ? selected : y, "▶", kBold, m_ox, lineRight);
     }
 
     TerminalCanvas& m_canvas;
@@ -504,12 +635,45 @@ private:
 bool Place(int columns, int rows, int width, int height, Placement* at) {
     at->width = std::min(width, columns);
     at->height = std::min(height, rows);
-    if (at->width < width * kMinScale || at->height < height * kMinScale || at->width < 4 || at->height < 3) return false;
+    bool pastHalf = at->width < width * kMinScale || at->height < height * kMinScale;
+    if (at->width < 4 || at->height < 3 || (pastHalf && (columns < kSmallestColumns || rows < kSmallestRows))) return false;
     at->fx = width > 2 ? double(at->width - 2) / (width - 2) : 1;
     at->fy = height > 2 ? double(at->height - 2) / (height - 2) : 1;
     at->left = (columns - at->width) / 2;
     at->top = (rows - at->height) / 2;
     return true;
+}
+
+// A text as what a control shows is compared: without the spaces, line ends and marks the
+// terminal draws it with.
+std::string Squeezed(std::string text) {
+    for (const std::string mark : {" ", "\n", "\r", "\t", "▶"})
+        for (size_t at; (at = text.find(mark)) != std::string::npos;) text.erase(at, mark.size());
+    return text;
+}
+
+// Whether a control drawn as `shown` shows its whole text: a list, whole lines from the first
+// it shows, less the rows that count those out of view.
+bool ShownWhole(const ControlView& v, const std::string& shown, const ListScroll* list) {
+    switch (v.kind) {
+    case ControlKind::Text:
+    case ControlKind::Edit: return Squeezed(shown).find(Squeezed(v.text)) != std::string::npos;
+    case ControlKind::PushButton:
+    case ControlKind::CheckBox:
+    case ControlKind::GroupBox: return Squeezed(shown).find(Squeezed(WithoutMnemonic(v.text))) != std::string::npos;
+    case ControlKind::ListBox: {
+        std::string lines, drawn;
+        for (int i = list ? list->first : 0; list && i < std::min(list->first + list->rows, int(v.rows.size())); ++i)
+            lines += v.rows[size_t(i)].empty() ? "" : v.rows[size_t(i)][0];
+        for (size_t start = 0, end = 0; start < shown.size(); start = end + 1) {
+            end = std::min(shown.find('\n', start), shown.size());
+            std::string row = shown.substr(start, end - start);
+            if (row.find("↑ ") == std::string::npos && row.find("↓ ") == std::string::npos) drawn += row;
+        }
+        return Squeezed(drawn) == Squeezed(lines);
+    }
+    default: return true;
+    }
 }
 
 }  // namespace
@@ -543,10 +707,18 @@ bool DrawTerminalWindow(TerminalCanvas& canvas, const std::vector<ControlView>& 
     if (!Place(canvas.Columns(), canvas.Rows(), width, height, at)) {
         char line[160];
         snprintf(line, sizeof line, "too small: %dx%d, needs %dx%d", canvas.Columns() + 1, canvas.Rows(),
-                 int(std::ceil(width * kMinScale)) + 1, int(std::ceil(height * kMinScale)));
+                 std::min(int(std::ceil(width * kMinScale)), kSmallestColumns) + 1,
+                 std::min(int(std::ceil(height * kMinScale)), kSmallestRows));
         *tooSmall = line;
         tooSmall->resize(std::min<size_t>(tooSmall->size(), size_t(std::max(canvas.Columns(), 1))));  // one line
         return false;
+    }
+    // As tall as its controls need, as far as the terminal goes.
+    WindowDrawing measured(canvas, tree, focus, *at, nullptr, true);
+    measured.Layout();
+    if (measured.Bottom() + 1 > at->top + at->height) {
+        at->height = std::min(measured.Bottom() + 1 - at->top, canvas.Rows());
+        at->top = (canvas.Rows() - at->height) / 2;
     }
     canvas.Box(at->left, at->top, at->width, at->height, tree.front().text);
     if (tree.front().video) {  // a video window of its own: its picture in the middle
@@ -554,8 +726,16 @@ bool DrawTerminalWindow(TerminalCanvas& canvas, const std::vector<ControlView>& 
         canvas.Put(at->left + std::max(1, (at->width - TextWidth(caption)) / 2), at->top + at->height / 2, caption, kDim,
                    at->left + 1, at->left + at->width - 1);
     }
-    WindowDrawing(canvas, tree, focus, *at, scrolls).Draw();
-    return true;
+    // Where they still need more rows, their rows closer together.
+    for (int tries = 0;; ++tries) {
+        WindowDrawing drawing(canvas, tree, focus, *at, scrolls);
+        drawing.Layout();
+        if (drawing.Fits() || tries == kCloserTries) {
+            drawing.Draw();
+            return true;
+        }
+        at->fy *= kRowsCloser;
+    }
 }
 
 }  // namespace platform::display
@@ -569,7 +749,8 @@ TerminalPicture DrawForTerminal(HWND topLevel, int columns, int rows, HWND focus
     TerminalCanvas canvas(columns - 1, rows);
     Placement at;
     std::string tooSmall;
-    if (!DrawTerminalWindow(canvas, tree, focus, &at, &tooSmall)) {
+    ListScrolls lists;
+    if (!DrawTerminalWindow(canvas, tree, focus, &at, &tooSmall, &lists)) {
         picture.lines.push_back(tooSmall);
         return picture;
     }
@@ -581,6 +762,16 @@ TerminalPicture DrawForTerminal(HWND topLevel, int columns, int rows, HWND focus
     }
     auto name = [&](int i) { return std::to_string(tree[size_t(i)].id) + " \"" + tree[size_t(i)].text + "\""; };
     for (auto [a, b] : canvas.Overlaps()) picture.overlaps.push_back(name(a) + " and " + name(b));
+    std::vector<bool> onFrame(tree.size());
+    for (int column = at.left; column < at.left + at.width; ++column)
+        for (int row : {at.top, at.top + at.height - 1}) onFrame[size_t(canvas.OwnerAt(column, row))] = true;
+    for (int row = at.top; row < at.top + at.height; ++row)
+        for (int column : {at.left, at.left + at.width - 1}) onFrame[size_t(canvas.OwnerAt(column, row))] = true;
+    for (size_t i = 1; i < tree.size(); ++i) {
+        if (onFrame[i]) picture.overlaps.push_back(name(int(i)) + " and the window's frame");
+        const ListScroll* list = lists.count(tree[i].hwnd) ? &lists[tree[i].hwnd] : nullptr;
+        if (!ShownWhole(tree[i], canvas.TextOf(int(i)), list)) picture.cut.push_back(name(int(i)));
+    }
     return picture;
 }
 

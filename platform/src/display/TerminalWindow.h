@@ -27,7 +27,8 @@ struct ListScroll {
     int first = 0;      // the first line drawn
     int listTop = -1;   // the list's own first line when it was drawn: a list that scrolled
                         // itself since is drawn from its new first line
-    int rows = 1, count = 0;
+    int rows = 1;       // whole lines shown
+    int last = 0;       // the first line of the last page
 };
 using ListScrolls = std::map<HWND, ListScroll>;
 
@@ -36,8 +37,10 @@ std::string Repeat(const std::string& s, int n);
 
 // Draws the window whose tree is `tree` (the top-level window first) centred in the canvas, the
 // control `focus` marked; each control's cells are owned by its place in the tree; the lists
-// from their first lines in `scrolls` (when given), which the drawing updates. False, with the
-// line that says so, when the terminal is too small for it.
+// from their first lines in `scrolls` (when given), which the drawing updates. A window whose
+// texts need more rows than its size gives is drawn taller, as far as the terminal goes. False,
+// with the line that says so, when the terminal is too small for it: smaller than 40x15 and than
+// half the window.
 bool DrawTerminalWindow(TerminalCanvas& canvas, const std::vector<ControlView>& tree, HWND focus, Placement* at,
                         std::string* tooSmall, ListScrolls* scrolls = nullptr);
 
