@@ -309,6 +309,10 @@ TEST(StationExit, RestartOnTheTerminalTakesTheOldProgramsPlace) {
         EXPECT_EQ(child.output.find("new station") == std::string::npos, closed) << child.output;
         usleep(300000);  // a command started would have run by now
         EXPECT_NE(access(poweredOff.c_str(), F_OK), 0) << first << ": the PC was switched off";
+        if (strcmp(first, "closed") == 0) {
+            EXPECT_NE(child.output.find("not switched off: the program was asked to close"), std::string::npos);
+            EXPECT_EQ(child.output.find("left running"), std::string::npos) << "the command never started";
+        }
     }
 }
 
