@@ -373,9 +373,8 @@ TEST_F(BrokenInputRun, ClosedStandardStreamsTakeNoFilesPlace) {
 }
 
 // The record's date line and the recording's name are the machine's local time in the zone TZ
-// names, as the C library's clock reads it around the run, plus the test time the run took on
-// the virtual clock (the recording's five seconds and the pages' waits, well under two minutes):
-// under two zones fourteen and twelve hours from UTC, whose dates differ.
+// names, as the C library's clock reads it around the run, plus the test time the run took on the
+// virtual clock (well under two minutes), under two zones whose dates differ.
 TEST_F(BrokenInputRun, RecordAndRecordingAreDatedByTheMachinesLocalTime) {
     WriteFileBytes(bench(), ReadFileBytes(m_testStationBench.string()));
     for (const char* zone : {"<+14>-14", "<-12>12"}) {
@@ -384,29 +383,18 @@ TEST_F(BrokenInputRun, RecordAndRecordingAreDatedByTheMachinesLocalTime) {
         WriteFileBytes(HomeFile("ConfigTest.txt"), ReadFileBytes(PELVATRO_TEST_STATION_CONFIG));
         const time_t before = time(nullptr);
         EXPECT_EQ(RunProgram().exitCode, 0) << zone;
-        const time_t after = time(nullptr) + 120;
-        std::set<std::string> dates, stems;
-        for (time_t second = before; second <= after; ++second) {
+        std::set<std::string> times;  // each second's date line and recording name
+        for (time_t second = before, end = time(nullptr) + 120; second <= end; ++second) {
+            char text[48];
             tm local{};
-            char date[32], stem[16];
-            localtime_r(&second, &local);
-            strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &local);
-            strftime(stem, sizeof stem, "%H_%M_%S", &local);
-            dates.insert(date);
-            stems.insert(stem);
+            strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S|%H_%M_%S", localtime_r(&second, &local));
+            times.insert({std::string(text, 19), std::string(text + 20)});
         }
         const std::string record = ReadFileBytes(HomeFile("Pass.txt")) + ReadFileBytes(HomeFile("Error.txt"));
-        ASSERT_GE(record.size(), 21u) << zone;
-        EXPECT_TRUE(dates.count(record.substr(2, 19))) << zone << ": " << record.substr(2, 19) << " not in "
-                                                         << *dates.begin() << " .. " << *dates.rbegin();
-        int recordings = 0;
-        for (const std::string& name : Entries(home())) {
-            if (!name.ends_with(".mpg")) continue;
-            ++recordings;
-            EXPECT_TRUE(stems.count(name.substr(0, 8))) << zone << ": " << name;
-        }
-        EXPECT_GT(recordings, 0) << zone;
-        for (const std::string& name : Entries(home())) fs::remove(home() + "/" + name);
+        EXPECT_TRUE(record.size() > 21 && times.count(record.substr(2, 19))) << zone << record;
+        const std::vector<std::string> names = Entries(home());  // the recording first
+        EXPECT_TRUE(times.count(names.front().substr(0, 8))) << zone << ": " << names.front();
+        for (const std::string& name : names) fs::remove(home() + "/" + name);
     }
 }
 

@@ -181,29 +181,15 @@ TEST_F(ProgramRun, TerminalClosedOrInterruptedWhileTheCardsAreWritten) {
 // operator answers every question and the record cannot be written: a close under the box that
 // says so leaves the PC on, though the settings ask for the power-off.
 TEST_F(ProgramRun, TestStationClosedOrItsTerminalGoneUnderAQuestion) {
-    const auto bench = std::filesystem::path(hwsim::Bench::DefaultPath()).parent_path() / "test-station.json";
     const std::map<std::string, int> signals = {
         {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}, {"record", SIGTERM}};
     const std::string poweredOff = platform::StateDir() + "/powered-off";
     for (const char* how : {"SIGTERM", "SIGHUP", "SIGINT", "Ctrl-C", "gone", "record"}) {
         const bool record = std::string(how) == "record";
-        Plug(ReadFileBytes(bench.string()));
-        std::string settings = ReadFileBytes(PELVATRO_TEST_STATION_CONFIG);
-        if (record) settings.replace(settings.find("ShutDown=0"), 10, "ShutDown=1");
-        WriteFileBytes(HomeFile("ConfigTest.txt"), settings);
         if (record) std::filesystem::create_directories(HomeFile("Pass.txt"));  // the record cannot be written
         TerminalRun run = OnTerminal(std::string(how) == "gone", [this, record, &poweredOff] {
-            op.When([this] { return op.Text(IDC_STATUS) == "是否使用补丁?"; }, [this] { op.Click(IDC_DEVICE_OK); });
-            for (const char* button : {"开始测试", "开始测试", "通过 PASS"})
-                op.When([this, button] { return op.IsEnabled(IDC_PASS) && op.Text(IDC_PASS) == button; },
-                        [this] { op.Click(IDC_PASS); });
-            if (!record) return;
             setenv("PELVATRO_POWEROFF_COMMAND", ("touch " + poweredOff).c_str(), 1);
-            for (const char* question : {"TV音频是否正常", "AV视频是否正常", "SV 视频是否正常", "AV/SV音频是否正常"})
-                op.When([this, question] { return op.MessageBoxOpen() && op.Text(IDC_STATIC).find(question) != std::string::npos; },
-                        [this] { op.AnswerMessageBox(IDYES); });
-            op.When([this] { return op.IsEnabled(IDC_PASS) && op.Text(IDC_PASS) == "关闭电脑"; },
-                    [this] { op.Click(IDC_PASS); });
+            OperateTestStation(record ? "ShutDown=1" : "ShutDown=0", record);
         });
         ASSERT_TRUE(run.ReadUntil(record ? "测试记录没有写入" : "TV音频是否正常")) << how << run.output;
         if (signals.count(how)) kill(run.pid, signals.at(how));

@@ -303,7 +303,7 @@ BOOL ExitWindowsEx(UINT flags, DWORD reason) {
     }
     const ULONGLONG giveUp = platform::ClockNow() + kPowerOffWaitMs;
     int status = 0;
-    while (!platform::display::CloseAsked()) {
+    for (;;) {
         CopyToStderr(fromCommand);
         const pid_t ended = waitpid(pid, &status, WNOHANG);
         if (ended == pid || (ended < 0 && errno != EINTR)) {
@@ -311,16 +311,17 @@ BOOL ExitWindowsEx(UINT flags, DWORD reason) {
             close(fromCommand);
             return ended == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
         }
+        if (platform::display::CloseAsked()) {
+            close(fromCommand);
+            fprintf(stderr, "pelvatro: the machine was not switched off: the program was asked to close while the "
+                            "power-off command (%s) ran, which is left running\n", command);
+            SetLastError(ERROR_CANCELLED);
+            return FALSE;
+        }
         if (platform::ClockNow() >= giveUp) break;
         Sleep(kPowerOffPollMs);
     }
     close(fromCommand);
-    if (platform::display::CloseAsked()) {
-        fprintf(stderr, "pelvatro: the machine was not switched off: the program was asked to close while the "
-                        "power-off command (%s) ran, which is left running\n", command);
-        SetLastError(ERROR_CANCELLED);
-        return FALSE;
-    }
     fprintf(stderr, "pelvatro: the machine was not switched off: the power-off command (%s) has not ended after "
                     "%u seconds\n", command, unsigned(kPowerOffWaitMs / 1000));
     SetLastError(ERROR_TIMEOUT);

@@ -195,24 +195,11 @@ TEST_F(StationRun, X11WindowLostBeforeDuringOrAfterTheWriteClosesTheProgram) {
 // cut under the box that says so closes the program without switching the PC off, though the
 // settings ask for it.
 TEST_F(StationRun, X11LostUnderTheBoxOfARecordNotWrittenLeavesThePcOn) {
-    Plug(ReadFileBytes((std::filesystem::path(hwsim::Bench::DefaultPath()).parent_path() / "test-station.json").string()));
-    std::string settings = ReadFileBytes(PELVATRO_TEST_STATION_CONFIG);
-    settings.replace(settings.find("ShutDown=0"), 10, "ShutDown=1");
-    WriteFileBytes(HomeFile("ConfigTest.txt"), settings);
     std::filesystem::create_directories(HomeFile("Pass.txt"));  // the record cannot be written
     const std::string poweredOff = platform::StateDir() + "/powered-off";
     testsupport::ChildRun run = testsupport::RunInChild([&](testsupport::XServerSession& x) {
         setenv("PELVATRO_POWEROFF_COMMAND", ("touch " + poweredOff).c_str(), 1);
-        op.When([this] { return op.Text(IDC_STATUS) == "是否使用补丁?"; }, [this] { op.Click(IDC_DEVICE_OK); });
-        auto press = [this](const char* button) {
-            op.When([this, button] { return op.IsEnabled(IDC_PASS) && op.Text(IDC_PASS) == button; },
-                    [this] { op.Click(IDC_PASS); });
-        };
-        for (const char* button : {"开始测试", "开始测试", "通过 PASS"}) press(button);
-        for (const char* question : {"TV音频是否正常", "AV视频是否正常", "SV 视频是否正常", "AV/SV音频是否正常"})
-            op.When([this, question] { return op.MessageBoxOpen() && op.Text(IDC_STATIC).find(question) != std::string::npos; },
-                    [this] { op.AnswerMessageBox(IDYES); });
-        press("关闭电脑");
+        OperateTestStation("ShutDown=1", true);
         testsupport::Await(op, [&] {
                 return op.MessageBoxOpen() && op.Text(IDC_STATIC).find("测试记录没有写入") != std::string::npos &&
                        x.Of(op.ActiveWindow()) != 0;
