@@ -228,10 +228,7 @@ void CPageDevice::OnPass() {
             sheet->FinishTest();
             return;
         }
-        char path[MAX_PATH] = {0};
-        GetModuleFileName(nullptr, path, MAX_PATH);
-        ShellExecute(nullptr, nullptr, path, nullptr, nullptr, SW_SHOWNORMAL);
-        sheet->RestartTest();
+        sheet->RestartProgram();
         return;
     }
     VERIFY(sheet->SelectCurrentCard());

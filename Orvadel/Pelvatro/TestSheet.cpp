@@ -154,9 +154,17 @@ void CTestSheet::OnPageFail(LPCSTR text) {
     ShowPage(PAGE_RESULT);
 }
 
+// What the run's end asks for (the power-off, a restart) follows only a record that was written.
 void CTestSheet::FinishTest() {
+    if (!RestartTest()) return;
     if (CPelvatroDlg* main = GetMainDlg()) main->RequestPowerOff();
-    RestartTest();
+}
+
+void CTestSheet::RestartProgram() {
+    if (!RestartTest()) return;
+    char path[MAX_PATH] = {0};
+    GetModuleFileName(nullptr, path, MAX_PATH);
+    ShellExecute(nullptr, nullptr, path, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 bool CTestSheet::RestartTest() {

@@ -58,10 +58,13 @@ public:
     const std::vector<CString>& GetFailures() const { return m_vecFailures; }
     CBaseTestPage* GetCurrentPage() const { return m_pCurrentPage; }
     CBaseTestPage* FindPage(LPCSTR name) const;
-    // Ends the run: power-off request, result log, the sheet ends with IDOK.
+    // Ends the run: result log, the sheet ends with IDOK, and the power-off is asked for once
+    // the record was written.
     void FinishTest();
     // As FinishTest, without asking for the power-off; false when the record was not written.
     bool RestartTest();
+    // As FinishTest, the program asked to start again instead of the power-off.
+    void RestartProgram();
 
     // ---- cards ----
     bool CreateCards();

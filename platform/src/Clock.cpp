@@ -4,6 +4,8 @@
 // it, the threads it waits for are named on stderr.
 #include "Clock.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -22,6 +24,9 @@ struct ClockState {
     uint64_t virtualNow = 1000000;
     SteadyClock::time_point realStart = SteadyClock::now();
     uint64_t realOffset = 1000000;  // ms value of the clock at realStart
+    // The machine's calendar time (ms since 1970) and the virtual clock's value when it started.
+    int64_t calendarAtVirtualStart = 0;
+    uint64_t virtualStart = 0;
     // stalled virtual clock
     SteadyClock::time_point lastMove = SteadyClock::now();
     std::chrono::milliseconds stallReport{10000};
@@ -111,10 +116,17 @@ void CheckStallLocked() {
     fputs(report.c_str(), stderr);
 }
 
-int64_t ClockLeadMs() {
+int64_t MachineCalendarMs() {
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+std::optional<int64_t> VirtualCalendarMs() {
     std::lock_guard<std::mutex> g(K().lock);
-    const auto steady = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now().time_since_epoch());
-    return int64_t(NowLocked()) - int64_t(steady.count());
+    auto& c = C();
+    if (!c.virtualClock.load(std::memory_order_relaxed)) return std::nullopt;
+    return c.calendarAtVirtualStart + int64_t(c.virtualNow - c.virtualStart);
 }
 
 uint64_t NowLocked() {
@@ -144,6 +156,8 @@ void UseVirtualClock(bool on) {
     if (on == c.virtualClock.load()) return;
     if (on) {
         c.virtualNow = RealNow();
+        c.virtualStart = c.virtualNow;
+        c.calendarAtVirtualStart = MachineCalendarMs();
         c.lastMove = SteadyClock::now();
     } else {
         c.realOffset = c.virtualNow;

@@ -4,14 +4,18 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 namespace platform::kernel {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// How far the platform clock is ahead of the machine's steady clock: what virtual time and
-// AdvanceClock moved it by. The calendar moves with it.
-int64_t ClockLeadMs();
+// The machine's calendar time, in ms since 1970.
+int64_t MachineCalendarMs();
+// On the virtual clock, the calendar it keeps: the machine's calendar time when the virtual clock
+// started, moved on by the virtual time run since, so it reads alike however fast the machine
+// runs. On the real clock, nothing: the calendar is the machine's.
+std::optional<int64_t> VirtualCalendarMs();
 // True while the virtual clock runs.
 bool VirtualClockOn();
 // The real clock in the platform clock's ms, and the real time of such a value.

@@ -1,8 +1,10 @@
 // Calendar time: the machine's system clock as it reads at each call, so a clock set while the
-// program runs (by the operator, by a time service) is answered at once, and moved on by what the
-// platform clock ran ahead of real time (virtual time, AdvanceClock). Intervals never read it:
-// they keep the platform clock, which never jumps. SetLocalTime, and a test's StepSystemClock,
-// set the system clock of this process only.
+// program runs (by the operator, by a time service) is answered at once, in the zone TZ names as
+// the C library takes it. On the virtual clock it is the system clock when the virtual clock
+// started, moved on by the virtual time run since: what virtual time ran ahead of real time
+// is added, and a test reads back exactly what it set, however busy the machine is. Intervals
+// never read it: they keep the platform clock, which never jumps. SetLocalTime, and a test's
+// StepSystemClock, set the system clock of this process only.
 #include <atomic>
 #include <ctime>
 
@@ -15,14 +17,10 @@ namespace {
 // What SetLocalTime and StepSystemClock set the system clock by.
 std::atomic<int64_t> g_stepMs{0};
 
-// The machine's system clock, in ms since 1970.
-int64_t SystemClockMs() {
-    timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000 + g_stepMs.load();
+int64_t WallNowMs() {
+    const std::optional<int64_t> virtualCalendar = platform::kernel::VirtualCalendarMs();
+    return (virtualCalendar ? *virtualCalendar : platform::kernel::MachineCalendarMs()) + g_stepMs.load();
 }
-
-int64_t WallNowMs() { return SystemClockMs() + platform::kernel::ClockLeadMs(); }
 
 void Fill(LPSYSTEMTIME out, bool local) {
     if (!out) return;

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <locale.h>
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 
 #include "SpawnSelf.h"
 #include "TerminalChild.h"
@@ -81,14 +83,20 @@ int RunWrite(const char* display, DWORD logSettleMs = 0, bool ask = false) {
 
 TEST(StationExit, HangUpTerminateAndAClosedTerminalLetTheWriteEndWhole) {
     // A question box up when the close comes ends without an answer, then the dialog closes. Every
-    // signal a shell sends asks to close; a terminal gone without a hang-up (SIGHUP blocked) is a
-    // lost display, which asks the same.
-    const std::map<std::string, int> signals = {{"SIGHUP", SIGHUP},   {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT},
-                                                {"SIGQUIT", SIGQUIT}, {"SIGUSR1", SIGUSR1}, {"SIGUSR2", SIGUSR2},
-                                                {"SIGALRM", SIGALRM}};
+    // signal a shell sends that would end the program asks to close or is ignored (and SIGTERM
+    // then ends it); a terminal gone without a hang-up (SIGHUP blocked) is a lost display, which
+    // asks the same.
+    const std::map<std::string, int> signals = {
+        {"SIGHUP", SIGHUP},       {"SIGTERM", SIGTERM},     {"SIGINT", SIGINT},     {"SIGQUIT", SIGQUIT},
+        {"SIGUSR1", SIGUSR1},     {"SIGUSR2", SIGUSR2},     {"SIGALRM", SIGALRM},   {"SIGPWR", SIGPWR},
+        {"SIGXCPU", SIGXCPU},     {"SIGRTMIN", SIGRTMIN},   {"SIGRTMAX", SIGRTMAX}, {"SIGVTALRM", SIGVTALRM},
+        {"SIGPROF", SIGPROF},     {"SIGIO", SIGIO},         {"SIGSTKFLT", SIGSTKFLT}, {"SIGTRAP", SIGTRAP}};
+    const std::set<std::string> ignored = {"SIGVTALRM", "SIGPROF", "SIGIO", "SIGSTKFLT", "SIGTRAP"};
     for (auto [how, ask] : {std::pair{"SIGHUP", false}, {"SIGTERM", false}, {"close", false}, {"SIGHUP", true},
                             {"SIGTERM", true}, {"SIGINT", true}, {"Ctrl-C", true}, {"SIGQUIT", true}, {"SIGUSR1", false},
-                            {"SIGUSR2", true}, {"SIGALRM", true}, {"gone", false}, {"gone", true}}) {
+                            {"SIGUSR2", true}, {"SIGALRM", true}, {"gone", false}, {"gone", true}, {"SIGPWR", false},
+                            {"SIGXCPU", false}, {"SIGRTMIN", false}, {"SIGRTMAX", true}, {"SIGVTALRM", false},
+                            {"SIGPROF", false}, {"SIGIO", false}, {"SIGSTKFLT", false}, {"SIGTRAP", false}}) {
         const bool gone = strcmp(how, "gone") == 0;
         TerminalChild child;
         child.Start([ask = ask, gone] {
@@ -107,6 +115,7 @@ TEST(StationExit, HangUpTerminateAndAClosedTerminalLetTheWriteEndWhole) {
             child.Key("\x03");
         } else {
             kill(child.pid, signals.at(how));
+            if (ignored.count(how)) kill(child.pid, SIGTERM);
         }
         int status = child.Wait();
         ASSERT_FALSE(WIFSIGNALED(status)) << how << ": killed by signal " << WTERMSIG(status);
@@ -250,23 +259,26 @@ TEST(StationExit, X11DisplayThatCannotOpenFallsBackToTheLog) {
 
 // The restart runs this test's binary again on the terminal: stage 1 is the old program, which
 // asks for its own restart and ends; stage 2 is the new start, in the same process. A stage 1
-// asked to close (SIGTERM) after the restart was asked for ends with its own exit code instead.
+// asked to close (SIGTERM) after the restart and the power-off were asked for, or whose run ended
+// with an exit code of its own, ends with its own exit code instead: no restart, no power-off.
 constexpr char kStage[] = "PELVATRO_RESTART_STAGE";
 constexpr char kThisTest[] = "--gtest_filter=StationExit.RestartOnTheTerminalTakesTheOldProgramsPlace";
 
 TEST(StationExit, RestartOnTheTerminalTakesTheOldProgramsPlace) {
     if (const char* stage = getenv(kStage)) {
-        if (strcmp(stage, "1") == 0 || strcmp(stage, "closed") == 0) {
+        if (strcmp(stage, "1") == 0 || strcmp(stage, "closed") == 0 || strcmp(stage, "failed") == 0) {
             platform::UseVirtualClock(false);
             setenv("PELVATRO_DISPLAY", "terminal", 1);
             platform::StartMachineDefaultDisplay();
             char path[MAX_PATH] = {};
             GetModuleFileNameA(nullptr, path, MAX_PATH);
-            if (strcmp(stage, "closed") == 0) raise(SIGTERM);
+            const bool closed = strcmp(stage, "closed") == 0;
+            if (closed) raise(SIGTERM);
             setenv(kStage, std::to_string(getpid()).c_str(), 1);
             HINSTANCE started = ShellExecuteA(nullptr, nullptr, path, nullptr, nullptr, SW_SHOWNORMAL);
+            if (closed) ExitWindowsEx(EWX_SHUTDOWN | EWX_POWEROFF, 0);
             platform::StopDisplay();
-            if (reinterpret_cast<INT_PTR>(started) > 32) platform::RestartIfAsked(0);
+            if (reinterpret_cast<INT_PTR>(started) > 32) platform::RestartIfAsked(strcmp(stage, "failed") == 0 ? 3 : 0);
             exit(3);
         }
         // Stage 2: the new start, in the old one's place, reads the operator's key.
@@ -278,15 +290,17 @@ TEST(StationExit, RestartOnTheTerminalTakesTheOldProgramsPlace) {
         bool read = poll(&p, 1, 10000) == 1 && ::read(STDIN_FILENO, &key, 1) == 1;
         _exit(read && key == 'k' && foreground ? 7 : 8);
     }
-    for (const char* first : {"1", "closed"}) {
+    const std::string poweredOff = platform::StateDir() + "/powered-off";
+    for (const char* first : {"1", "closed", "failed"}) {
         TerminalChild child;
-        child.Start([first] {
+        child.Start([first, &poweredOff] {
             setenv(kStage, first, 1);
             DropTestRunnerVariables();
+            setenv("PELVATRO_POWEROFF_COMMAND", ("touch " + poweredOff).c_str(), 1);
             execl("/proc/self/exe", "platform_tests", kThisTest, static_cast<char*>(nullptr));
             return 10;
         });
-        const bool closed = strcmp(first, "closed") == 0;
+        const bool closed = strcmp(first, "1") != 0;
         if (!closed) {
             ASSERT_TRUE(child.ReadUntil("new station"));
             EXPECT_TRUE(child.ReadUntil("owns the terminal"));
@@ -296,6 +310,12 @@ TEST(StationExit, RestartOnTheTerminalTakesTheOldProgramsPlace) {
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), closed ? 3 : 7) << first << ": the new station, or the old one's own end";
         EXPECT_EQ(child.output.find("new station") == std::string::npos, closed) << child.output;
+        usleep(300000);  // a command started would have run by now
+        EXPECT_NE(access(poweredOff.c_str(), F_OK), 0) << first << ": the PC was switched off";
+        if (strcmp(first, "closed") == 0) {
+            EXPECT_NE(child.output.find("not switched off: the program was asked to close"), std::string::npos);
+            EXPECT_EQ(child.output.find("left running"), std::string::npos) << "the command never started";
+        }
     }
 }
 

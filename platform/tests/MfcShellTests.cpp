@@ -133,9 +133,11 @@ TEST(Clock, SetLocalTimeMovesThisProcesssWallClockOnly) {
     EXPECT_EQ(now.wHour, 10);
     EXPECT_EQ(now.wMinute, 5);
     EXPECT_EQ(now.wSecond, 7);
+    EXPECT_EQ(now.wMilliseconds, 0) << "exact on the virtual clock, however long the calls took";
     platform::AdvanceClock(1000);
     GetLocalTime(&now);
     EXPECT_EQ(now.wSecond, 8) << "the wall clock goes on with the platform clock";
+    EXPECT_EQ(now.wMilliseconds, 0);
     set.wHour = 24;
     EXPECT_FALSE(SetLocalTime(&set));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));

@@ -23,9 +23,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
+#include <tuple>
 
 #include "StationRun.h"
 #include "StationTestSupport.h"
@@ -76,7 +79,7 @@ protected:
         fs::create_directories(state());
         WriteFileBytes(bench(), KeshBench(2));
         for (const char* name : {"PELVATRO_HOME", "PELVATRO_STATE_DIR", "PELVATRO_BENCH", "HOME", "XDG_STATE_HOME", "LANG",
-                                 "PELVATRO_TRACE", "PELVATRO_POWEROFF_COMMAND"}) {
+                                 "PELVATRO_TRACE", "PELVATRO_POWEROFF_COMMAND", "TZ"}) {
             const char* value = getenv(name);
             m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
         }
@@ -90,6 +93,7 @@ protected:
                 unsetenv(name.c_str());
             }
         }
+        tzset();
         std::error_code error;
         fs::permissions(m_root, fs::perms::all, error);
         fs::remove_all(m_root, error);
@@ -377,6 +381,32 @@ TEST_F(BrokenInputRun, ClosedStandardStreamsTakeNoFilesPlace) {
     EXPECT_TRUE(ReadFileBytes(StateFile(0)) == kept) << "no trace in the card's file";
 }
 
+// The record's date line and the recording's name are the machine's local time in the zone TZ
+// names, as the C library's clock reads it around the run, plus the test time the run took on the
+// virtual clock (well under two minutes), under two zones whose dates differ.
+TEST_F(BrokenInputRun, RecordAndRecordingAreDatedByTheMachinesLocalTime) {
+    WriteFileBytes(bench(), ReadFileBytes(m_testStationBench.string()));
+    for (const char* zone : {"<+14>-14", "<-12>12"}) {
+        setenv("TZ", zone, 1);
+        tzset();
+        WriteFileBytes(HomeFile("ConfigTest.txt"), ReadFileBytes(PELVATRO_TEST_STATION_CONFIG));
+        const time_t before = time(nullptr);
+        EXPECT_EQ(RunProgram().exitCode, 0) << zone;
+        std::set<std::string> times;  // each second's date line and recording name
+        for (time_t second = before, end = time(nullptr) + 120; second <= end; ++second) {
+            char text[48];
+            tm local{};
+            strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S|%H_%M_%S", localtime_r(&second, &local));
+            times.insert({std::string(text, 19), std::string(text + 20)});
+        }
+        const std::string record = ReadFileBytes(HomeFile("Pass.txt")) + ReadFileBytes(HomeFile("Error.txt"));
+        EXPECT_TRUE(record.size() > 21 && times.count(record.substr(2, 19))) << zone << record;
+        const std::vector<std::string> names = Entries(home());  // the recording first
+        EXPECT_TRUE(times.count(names.front().substr(0, 8))) << zone << ": " << names.front();
+        for (const std::string& name : names) fs::remove(home() + "/" + name);
+    }
+}
+
 TEST_F(BrokenInputRun, StateFileThatIsReadOnlyIsRefusedAtStart) {
     REQUIRE_UNPRIVILEGED_USER(user);
     const std::string blank(256, '\xFF');
@@ -487,7 +517,9 @@ TEST_F(BrokenInputRun, ResultRecordThatCannotBeWrittenIsSaidOnThePage) {
     const std::string errorBefore = Gbk("\r\n2024-01-01 08:00:00\r\n第0路 录像失败\r\n");
     WriteFileBytes(HomeFile("Error.txt"), errorBefore);
     fs::create_directories(HomeFile("Pass.txt"));
-    ExpectRecordNotWritten(RunTestStation(), "Pass.txt", errorBefore);
+    // The PC is not switched off after a record that was not written: the command never runs.
+    setenv("PELVATRO_POWEROFF_COMMAND", "echo powering down", 1);
+    ExpectRecordNotWritten(RunTestStation(std::nullopt, "ShutDown=1"), "Pass.txt", errorBefore);
     EXPECT_TRUE(fs::is_directory(HomeFile("Pass.txt")));
 
     // A full disk: the write fails, and what was written of the record goes again.
@@ -540,17 +572,43 @@ TEST_F(BrokenInputRun, ResultFileThatIsReadOnlyKeepsItsRecords) {
     EXPECT_EQ(ReadFileBytes(HomeFile("Pass.txt")), passBefore);
 }
 
+// The power-off command's sleep, named by the pid file the command wrote, is ended; a pid that is
+// not that sleep's (no file: the command never ran) is never signalled.
+void EndTheSleepNamedIn(const std::string& pidFile) {
+    const pid_t pid = pid_t(std::atol(ReadFileBytes(pidFile).c_str()));
+    const std::string cmdline = pid > 0 ? ReadFileBytes("/proc/" + std::to_string(pid) + "/cmdline") : "";
+    ASSERT_EQ(cmdline, std::string("sleep\0" "600\0", 10)) << "the command's sleep, left running, is pid " << pid;
+    kill(pid, SIGKILL);
+}
+
 // A power-off command that never ends is left after a minute of the clock, and the run ends: its
-// output came through the station, and it holds none of the station's output pipes, which end.
+// output came through the station, its input is /dev/null, and it holds none of the station's
+// output pipes, which end. A close request while it runs ends the wait within a second.
 TEST_F(BrokenInputRun, PowerOffCommandThatNeverEndsIsLeftAfterAMinute) {
-    const std::string pidFile = home() + "/../poweroff.pid";
-    setenv("PELVATRO_POWEROFF_COMMAND", ("echo $$ >" + pidFile + "; echo going down; echo soon >&2; exec sleep 600").c_str(), 1);
-    Outcome run = RunTestStation(std::nullopt, "ShutDown=1");
-    kill(pid_t(std::atoi(ReadFileBytes(pidFile).c_str())), SIGKILL);
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.err, "going down\nsoon\npelvatro: the machine was not switched off: the power-off command (" +
-                           std::string(getenv("PELVATRO_POWEROFF_COMMAND")) + ") has not ended after 60 seconds\n");
-    EXPECT_NE(ReadFileBytes(HomeFile("Pass.txt")), "") << "the record was written first";
+    const std::string pidFile = root() + "/poweroff.pid", asked = root() + "/asked-to-close";
+    for (const bool close : {false, true}) {
+        const std::string command = "echo $$ >" + pidFile + "; readlink /proc/$$/fd/0; echo going down; echo soon >&2; " +
+                                    (close ? "date +%s%N >" + asked + "; kill -TERM $PPID; " : "") + "exec sleep 600";
+        setenv("PELVATRO_POWEROFF_COMMAND", command.c_str(), 1);
+        Outcome run = RunTestStation(std::nullopt, "ShutDown=1", [] {
+            int input[2];
+            if (pipe(input) == 0) dup2(input[0], STDIN_FILENO);  // the station's input is no /dev/null
+        });
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        EndTheSleepNamedIn(pidFile);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err, "/dev/null\ngoing down\nsoon\npelvatro: the machine was not switched off: " +
+                               (close ? "the program was asked to close while the power-off command (" + command +
+                                            ") ran, which is left running\n"
+                                      : "the power-off command (" + command + ") has not ended after 60 seconds\n"));
+        if (close) {
+            EXPECT_LT(now.tv_sec * 1000000000LL + now.tv_nsec - std::atoll(ReadFileBytes(asked).c_str()), 2000000000LL)
+                << "the program ended within two seconds of the close request";
+        }
+        EXPECT_NE(ReadFileBytes(HomeFile("Pass.txt")), "") << "the record was written first";
+        fs::remove(pidFile);
+    }
 }
 
 // The log display, but the message box whose text holds `held` is shown as a window, and the
@@ -575,19 +633,23 @@ private:
 };
 
 // A close request under each question and under the box of a record not written (with a
-// restart asked for after the run) gives no verdict: the page neither passes nor fails, no record
-// is written, no restart is asked, the program ends with exit code 0.
+// restart or the power-off asked for after the run) gives no verdict: the page neither passes
+// nor fails, no record is written, no restart is asked, the PC is not switched off, the program
+// ends with exit code 0.
 TEST_F(BrokenInputRun, ACloseUnderAQuestionOrTheRecordBoxGivesNoVerdictNoRecordNoRestart) {
-    const std::pair<const char*, int> rows[] = {{"TV音频是否正常", SIGTERM}, {"AV视频是否正常", SIGHUP},
-                                                {"SV 视频是否正常", SIGINT}, {"AV/SV音频是否正常", SIGQUIT},
-                                                {"测试记录没有写入", SIGUSR1}};
+    const std::tuple<const char*, int, const char*> rows[] = {
+        {"TV音频是否正常", SIGTERM, "HotPlugBus=1"},  {"AV视频是否正常", SIGHUP, "HotPlugBus=1"},
+        {"SV 视频是否正常", SIGINT, "HotPlugBus=1"},  {"AV/SV音频是否正常", SIGQUIT, "HotPlugBus=1"},
+        {"测试记录没有写入", SIGUSR1, "HotPlugBus=1"}, {"测试记录没有写入", SIGTERM, "ShutDown=1"}};
     fs::create_directories(HomeFile("Pass.txt"));  // the record cannot be written
-    for (const auto& [held, signal] : rows) {
-        Outcome run = RunTestStation(std::nullopt, "HotPlugBus=1", [held = held, signal = signal] {
+    setenv("PELVATRO_POWEROFF_COMMAND", "echo powering down", 1);
+    for (const auto& [held, signal, end] : rows) {
+        Outcome run = RunTestStation(std::nullopt, end, [held = held, signal = signal] {
             platform::SetDisplay(std::make_unique<CloseUnderTheBox>(held, signal));
             platform::SetShellStartsNothing(true);
         });
         EXPECT_EQ(run.exitCode, 0) << held << run.err;
+        EXPECT_EQ(run.err.find("powering down"), std::string::npos) << held << end;
         EXPECT_EQ(run.out.find("不正常"), std::string::npos) << held;
         EXPECT_EQ(run.out.rfind('\n', run.out.size() - 2) + 1, run.out.find(std::string("held: ") + held))
             << "the box is the last picture: " << run.out;

@@ -191,20 +191,21 @@ TEST_F(ProgramRun, TerminalClosedOrInterruptedWhileTheCardsAreWritten) {
 
 // The test station in a terminal: the operator (the test's steps) starts the tests and passes the
 // check and search pages; under the TV audio question the program is asked to close, or its
-// terminal goes away without a hang-up. The box ends unanswered: no verdict, no record.
+// terminal goes away without a hang-up. The box ends unanswered: no verdict, no record. Or the
+// operator answers every question and the record cannot be written: a close under the box that
+// says so leaves the PC on, though the settings ask for the power-off.
 TEST_F(ProgramRun, TestStationClosedOrItsTerminalGoneUnderAQuestion) {
-    const auto bench = std::filesystem::path(hwsim::Bench::DefaultPath()).parent_path() / "test-station.json";
-    const std::map<std::string, int> signals = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}};
-    for (const char* how : {"SIGTERM", "SIGHUP", "SIGINT", "Ctrl-C", "gone"}) {
-        Plug(ReadFileBytes(bench.string()));
-        WriteFileBytes(HomeFile("ConfigTest.txt"), ReadFileBytes(PELVATRO_TEST_STATION_CONFIG));
-        TerminalRun run = OnTerminal(std::string(how) == "gone", [this] {
-            op.When([this] { return op.Text(IDC_STATUS) == "是否使用补丁?"; }, [this] { op.Click(IDC_DEVICE_OK); });
-            for (const char* button : {"开始测试", "开始测试", "通过 PASS"})
-                op.When([this, button] { return op.IsEnabled(IDC_PASS) && op.Text(IDC_PASS) == button; },
-                        [this] { op.Click(IDC_PASS); });
+    const std::map<std::string, int> signals = {
+        {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}, {"record", SIGTERM}};
+    const std::string poweredOff = platform::StateDir() + "/powered-off";
+    for (const char* how : {"SIGTERM", "SIGHUP", "SIGINT", "Ctrl-C", "gone", "record"}) {
+        const bool record = std::string(how) == "record";
+        if (record) std::filesystem::create_directories(HomeFile("Pass.txt"));  // the record cannot be written
+        TerminalRun run = OnTerminal(std::string(how) == "gone", [this, record, &poweredOff] {
+            setenv("PELVATRO_POWEROFF_COMMAND", ("touch " + poweredOff).c_str(), 1);
+            OperateTestStation(record ? "ShutDown=1" : "ShutDown=0", record);
         });
-        ASSERT_TRUE(run.ReadUntil("TV音频是否正常")) << how << run.output;
+        ASSERT_TRUE(run.ReadUntil(record ? "测试记录没有写入" : "TV音频是否正常")) << how << run.output;
         if (signals.count(how)) kill(run.pid, signals.at(how));
         if (std::string(how) == "Ctrl-C") {
             EXPECT_EQ(write(run.master, "\x03", 1), 1);
@@ -212,8 +213,12 @@ TEST_F(ProgramRun, TestStationClosedOrItsTerminalGoneUnderAQuestion) {
         if (std::string(how) != "gone") run.ReadUntil("\x1b[?25h");  // the terminal restored at the end
         EXPECT_EQ(run.Wait(), 0) << how;
         EXPECT_EQ(run.output.find("不正常"), std::string::npos) << how;
-        EXPECT_EQ(run.output.find("测试结果"), std::string::npos) << how << ": the result page never showed";
-        for (const char* record : {"Pass.txt", "Error.txt"}) EXPECT_FALSE(FileExists(HomeFile(record))) << how;
+        EXPECT_EQ(run.output.find("测试结果") == std::string::npos, !record) << how << ": the result page never showed";
+        EXPECT_FALSE(FileExists(HomeFile("Error.txt"))) << how;
+        EXPECT_EQ(FileExists(HomeFile("Pass.txt")), record) << how;
+        EXPECT_FALSE(FileExists(poweredOff)) << how << ": the PC was switched off";
+        EXPECT_EQ(run.output.find("switched off"), std::string::npos) << how << ": no power-off was asked for";
+        std::filesystem::remove_all(HomeFile("Pass.txt"));
         std::filesystem::remove(HomeFile("ConfigTest.txt"));
     }
 }

@@ -2,7 +2,10 @@
 
 #include <objbase.h>
 
+#include <filesystem>
+
 #include "BaseTestPage.h"
+#include "StationTestSupport.h"
 #include "dunmorra/EppromWriter.h"
 #include "hwsim/chips/Eeprom24C02.h"
 #include "platform/devicetree.h"
@@ -88,6 +91,23 @@ void StationRun::CloseAtTheEnd(std::function<void()> atEnd) {
                 if (atEnd) atEnd();
                 EXPECT_TRUE(op.Click(IDC_DEVICE_CANCEL));
             });
+}
+
+void StationRun::OperateTestStation(const char* shutDown, bool toTheEnd) {
+    Plug(ReadFileBytes(std::filesystem::path(hwsim::Bench::DefaultPath()).replace_filename("test-station.json")));
+    std::string settings = ReadFileBytes(PELVATRO_TEST_STATION_CONFIG);
+    WriteFileBytes(HomeFile("ConfigTest.txt"), settings.replace(settings.find("ShutDown=0"), 10, shutDown));
+    op.When([this] { return op.Text(IDC_STATUS) == "是否使用补丁?"; }, [this] { op.Click(IDC_DEVICE_OK); });
+    auto press = [this](const char* button) {
+        op.When([this, button] { return op.IsEnabled(IDC_PASS) && op.Text(IDC_PASS) == button; },
+                [this] { op.Click(IDC_PASS); });
+    };
+    for (const char* button : {"开始测试", "开始测试", "通过 PASS"}) press(button);
+    if (!toTheEnd) return;
+    for (const char* question : {"TV音频是否正常", "AV视频是否正常", "SV 视频是否正常", "AV/SV音频是否正常"})
+        op.When([this, question] { return op.MessageBoxOpen() && op.Text(IDC_STATIC).find(question) != std::string::npos; },
+                [this] { op.AnswerMessageBox(IDYES); });
+    press("关闭电脑");
 }
 
 }  // namespace station_test

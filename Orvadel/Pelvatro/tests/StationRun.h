@@ -55,6 +55,10 @@ protected:
     void PressOk();
     // Presses Close once the page has come to its end; `atEnd` runs first.
     void CloseAtTheEnd(std::function<void()> atEnd = nullptr);
+    // The test-station bench, and its settings in the program's folder with `shutDown` for their
+    // "ShutDown=0"; an operator who starts the tests and passes the check and search pages, and
+    // when `toTheEnd` answers every question Yes and presses the result page's power-off.
+    void OperateTestStation(const char* shutDown, bool toTheEnd);
     // Both.
     void WriteAllAndClose(std::function<void()> atEnd = nullptr) {
         PressOk();

@@ -43,18 +43,23 @@ constexpr ULONGLONG kCloseRequestMs = 250;
 
 void OnTerminationSignal(int) { g_closeAsked = true; }
 
-// SIGPIPE is ignored (a failed write reports itself), and SIGXFSZ (a file size limit): the write
-// fails as on a full disk. SIGINT (Ctrl-C in the shell the program runs from, on any display),
-// SIGHUP, SIGTERM, SIGQUIT (Ctrl-\\), SIGUSR1, SIGUSR2 and SIGALRM ask the active window to close
-// instead of ending the program in the middle of a write.
+// No signal another process can send ends the program in the middle of a write; each one whose
+// default is to end the process is taken here, but SIGKILL, which cannot be, and the faults a
+// program raises itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS). SIGINT (Ctrl-C in the
+// shell the program runs from, on any display), SIGHUP, SIGTERM, SIGQUIT (Ctrl-\\), SIGUSR1,
+// SIGUSR2, SIGALRM, SIGPWR (the power is failing), SIGXCPU (the processor time limit) and the
+// real-time signals ask the active window to close. SIGPIPE is ignored (a failed write reports
+// itself), and SIGXFSZ (a file size limit: the write fails as on a full disk); so are SIGVTALRM
+// and SIGPROF (timers the program never sets), SIGIO, SIGSTKFLT and SIGTRAP.
 void HandleTerminationSignals() {
-    signal(SIGPIPE, SIG_IGN);
-    signal(SIGXFSZ, SIG_IGN);
+    for (int ignored : {SIGPIPE, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGSTKFLT, SIGTRAP}) signal(ignored, SIG_IGN);
     struct sigaction close {};
     close.sa_handler = &OnTerminationSignal;
     sigemptyset(&close.sa_mask);
     close.sa_flags = SA_RESTART;
-    for (int asksToClose : {SIGINT, SIGHUP, SIGTERM, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) sigaction(asksToClose, &close, nullptr);
+    for (int asksToClose : {SIGINT, SIGHUP, SIGTERM, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPWR, SIGXCPU})
+        sigaction(asksToClose, &close, nullptr);
+    for (int realTime = SIGRTMIN; realTime <= SIGRTMAX; ++realTime) sigaction(realTime, &close, nullptr);
 }
 
 const char kAcceptedDisplays[] = "headless, terminal, log or x11";

@@ -8,8 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -245,6 +246,13 @@ HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
 }
 
 BOOL ExitWindowsEx(UINT flags, DWORD reason) {
+    // A run asked to close, or whose display was lost, ends the program and nothing more.
+    if (platform::display::CloseAsked()) {
+        PlatformTrace("ExitWindowsEx(0x%x): left out, the program was asked to close\n", flags);
+        fprintf(stderr, "pelvatro: the machine was not switched off: the program was asked to close\n");
+        SetLastError(ERROR_CANCELLED);
+        return FALSE;
+    }
     const char* command = getenv("PELVATRO_POWEROFF_COMMAND");
     if (!command || !*command) {
         PlatformTrace("ExitWindowsEx(0x%x): no power-off command configured (PELVATRO_POWEROFF_COMMAND); the machine stays on\n",
@@ -279,13 +287,16 @@ BOOL ExitWindowsEx(UINT flags, DWORD reason) {
     }
     // A command that never returns must not hold the program: it is waited for a bounded time on
     // the platform clock, then left to itself. The command runs on the machine's own time, so it
-    // first gets a short real wait that a fast-running platform clock cannot skip.
+    // first gets a short real wait that a fast-running platform clock cannot skip. A close
+    // request ends the wait at once.
     if (const int ended = syscall(SYS_pidfd_open, pid, 0); ended >= 0) {
         pollfd watch[2] = {{ended, POLLIN, 0}, {fromCommand, POLLIN, 0}};
         for (auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPowerOffRealGraceMs);
-             std::chrono::steady_clock::now() < until && !(watch[0].revents & POLLIN);) {
+             std::chrono::steady_clock::now() < until && !(watch[0].revents & POLLIN) &&
+             !platform::display::CloseAsked();) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-            if (poll(watch, 2, int(left.count()) + 1) > 0 && (watch[1].revents & (POLLIN | POLLHUP)))
+            const int timeout = std::min(int(left.count()) + 1, int(kPowerOffPollMs));
+            if (poll(watch, 2, timeout) > 0 && (watch[1].revents & (POLLIN | POLLHUP)))
                 watch[1].fd = CopyToStderr(fromCommand) ? fromCommand : -1;
         }
         close(ended);
@@ -299,6 +310,13 @@ BOOL ExitWindowsEx(UINT flags, DWORD reason) {
             CopyToStderr(fromCommand);
             close(fromCommand);
             return ended == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+        if (platform::display::CloseAsked()) {
+            close(fromCommand);
+            fprintf(stderr, "pelvatro: the machine was not switched off: the program was asked to close while the "
+                            "power-off command (%s) ran, which is left running\n", command);
+            SetLastError(ERROR_CANCELLED);
+            return FALSE;
         }
         if (platform::ClockNow() >= giveUp) break;
         Sleep(kPowerOffPollMs);

@@ -191,4 +191,28 @@ TEST_F(StationRun, X11WindowLostBeforeDuringOrAfterTheWriteClosesTheProgram) {
     }
 }
 
+// The test station on X11, every question answered and the record not written: the X connection
+// cut under the box that says so closes the program without switching the PC off, though the
+// settings ask for it.
+TEST_F(StationRun, X11LostUnderTheBoxOfARecordNotWrittenLeavesThePcOn) {
+    std::filesystem::create_directories(HomeFile("Pass.txt"));  // the record cannot be written
+    const std::string poweredOff = platform::StateDir() + "/powered-off";
+    testsupport::ChildRun run = testsupport::RunInChild([&](testsupport::XServerSession& x) {
+        setenv("PELVATRO_POWEROFF_COMMAND", ("touch " + poweredOff).c_str(), 1);
+        OperateTestStation("ShutDown=1", true);
+        testsupport::Await(op, [&] {
+                return op.MessageBoxOpen() && op.Text(IDC_STATIC).find("测试记录没有写入") != std::string::npos &&
+                       x.Of(op.ActiveWindow()) != 0;
+            }, "the box of the record not written", [&] { x.KillClientOf(x.Of(op.ActiveWindow())); }, 60);
+        app.InitInstance();
+        app.ExitInstance();
+        return 0;
+    });
+    if (run.exitCode == 77) GTEST_SKIP() << "no X server";
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "pelvatro: the test record was not written to " + HomeFile("Pass.txt") +
+                           "\npelvatro: the display was lost (the connection to the X server was lost); the program closes\n");
+    EXPECT_FALSE(FileExists(poweredOff)) << "the PC was switched off";
+}
+
 }  // namespace
