@@ -276,24 +276,13 @@ TEST(FMScan, AReadThatLeavesTheStatusAloneIsNeverTheLockOfThePreviousStep)
     for (size_t i = 1; i < window.steps.size(); ++i) EXPECT_EQ(window.steps[i].found, 0) << i;
 }
 
-namespace {
-
 // A module that notes whether its scan still ran when its deletion began.
-class DeletionWitness : public CPllTunerModule {
-public:
+struct DeletionWitness : CPllTunerModule {
     DeletionWitness(CCustomDataAccess* access, BOOL* scanning)
-        : CPllTunerModule(access, *FindTunerModuleRow(4)), m_scanning(scanning) {}
-    ~DeletionWitness() override
-    {
-        *m_scanning = IsScanning();
-        StopScan();
-    }
-
-private:
-    BOOL* m_scanning;
+        : CPllTunerModule(access, *FindTunerModuleRow(4)), scanning(scanning) {}
+    ~DeletionWitness() override { *scanning = IsScanning(); StopScan(); }
+    BOOL* scanning;
 };
-
-}  // namespace
 
 TEST(ScanControl, AnOwnedTunerLetGoStopsItsScanBeforeItIsDeleted)
 {
@@ -302,8 +291,6 @@ TEST(ScanControl, AnOwnedTunerLetGoStopsItsScanBeforeItIsDeleted)
     TunerPtr tuner(new DeletionWitness(&access, &scanningAtDeletion));
     ScriptedCard never({{S_OK, 0}});
     tuner->SetOwnerCard(&never);
-    ScanRecorder window;
-    tuner->SetNotifyWindow(window.Window());
     ASSERT_TRUE(tuner->StartScan(TRUE, FALSE));
     tuner.reset();
     EXPECT_FALSE(scanningAtDeletion);
