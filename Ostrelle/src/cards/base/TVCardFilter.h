@@ -91,6 +91,7 @@ public:
     virtual BOOL SetTunerModel(int model);
     virtual BOOL ProbeI2CAddress(BYTE address);
     virtual HRESULT GetTunerInfo(int* factory, int* model);
+    // A new tuner of the model on this card, owned as a TunerPtr; null without a tuner class.
     virtual TunerPtr CreateTuner(int model);
     virtual BOOL SendGPIOCommand(DWORD value, DWORD mask, DWORD waitMs);
     virtual BOOL WaitReadState(DWORD* word);
