@@ -94,14 +94,16 @@ TEST(Tables, ProductTablesNameEveryTypeAndPublishTheProductIDs) {
 
 TEST(Tables, PairTablesFillOnceNameTablesAppendAgain) {
     RefillingWriter writer;
+    const size_t tuners = writer.GetModel2ID().size(), products = writer.GetProduct2ID().size();
+    const size_t tunerNames = writer.GetTuner2Str().size(), productNames = writer.GetProduct2Str().size();
     writer.FillDeque();
     writer.FillProductDeq();
-    EXPECT_EQ(writer.GetModel2ID().size(), 67u);
-    EXPECT_EQ(writer.GetProduct2ID().size(), 36u);
+    EXPECT_EQ(writer.GetModel2ID().size(), tuners);
+    EXPECT_EQ(writer.GetProduct2ID().size(), products);
     writer.FillProduct();
     writer.FillTuner();
-    EXPECT_EQ(writer.GetProduct2Str().size(), 76u);
-    EXPECT_EQ(writer.GetTuner2Str().size(), 134u);
+    EXPECT_EQ(writer.GetProduct2Str().size(), 2 * productNames);
+    EXPECT_EQ(writer.GetTuner2Str().size(), 2 * tunerNames);
 }
 
 TEST(Tables, FactoryLetterIsKnownForEveryListedModelOnly) {

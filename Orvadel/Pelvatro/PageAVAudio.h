@@ -2,10 +2,11 @@
 #pragma once
 
 #include "BaseVideoPage.h"
+#include "resource.h"
 
 class CPageAVAudio : public CBaseVideoPage {
 public:
-    enum { IDD = 144 };
+    enum { IDD = IDD_PAGE_AV_AUDIO };
     explicit CPageAVAudio(CWnd* parent = nullptr);
     BOOL StartTest() override;
 };

@@ -2,10 +2,11 @@
 #pragma once
 
 #include "BaseVideoPage.h"
+#include "resource.h"
 
 class CPageAVVideo : public CBaseVideoPage {
 public:
-    enum { IDD = 142 };
+    enum { IDD = IDD_PAGE_AV_VIDEO };
     explicit CPageAVVideo(CWnd* parent = nullptr);
     BOOL StartTest() override;
 };

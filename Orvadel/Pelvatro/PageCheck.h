@@ -8,10 +8,11 @@
 
 #include "BaseTestPage.h"
 #include "MBackText.h"
+#include "resource.h"
 
 class CPageCheck : public CBaseTestPage {
 public:
-    enum { IDD = 136 };
+    enum { IDD = IDD_PAGE_CHECK };
 
     explicit CPageCheck(CWnd* parent = nullptr);
 

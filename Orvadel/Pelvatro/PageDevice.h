@@ -12,10 +12,11 @@
 
 #include "BaseTestPage.h"
 #include "dunmorra/WriteThread.h"
+#include "resource.h"
 
 class CPageDevice : public CBaseTestPage {
 public:
-    enum { IDD = 145 };
+    enum { IDD = IDD_PAGE_DEVICE };
     enum { TimerProgress = 0 };
 
     CPageDevice();

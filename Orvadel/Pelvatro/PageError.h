@@ -7,10 +7,11 @@
 
 #include "BaseTestPage.h"
 #include "MBackText.h"
+#include "resource.h"
 
 class CPageError : public CBaseTestPage {
 public:
-    enum { IDD = 138 };
+    enum { IDD = IDD_PAGE_ERROR };
 
     explicit CPageError(CWnd* parent = nullptr);
 

@@ -8,10 +8,11 @@
 #include <afxwin.h>
 
 #include "BaseVideoPage.h"
+#include "resource.h"
 
 class CPageRecord : public CBaseVideoPage {
 public:
-    enum { IDD = 147 };
+    enum { IDD = IDD_PAGE_RECORD };
     enum { TimerProgress = 5, TimerPlay = 6 };
     // Every tick looks at the file: it must grow within StallCheckTicks ticks, and within the
     // last EndStallTicks ticks before the stop.

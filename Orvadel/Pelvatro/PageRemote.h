@@ -13,10 +13,11 @@
 
 #include "BaseTestPage.h"
 #include "MBackText.h"
+#include "resource.h"
 
 class CPageRemote : public CBaseTestPage {
 public:
-    enum { IDD = 140 };
+    enum { IDD = IDD_PAGE_REMOTE };
     enum { LabelCount = 4, DefaultCountdown = 10 };
     // Label backgrounds: NUM, Rec, Up, Full when the test starts; a recognised key's.
     static const COLORREF kLabelColors[LabelCount];

@@ -2,10 +2,11 @@
 #pragma once
 
 #include "BaseVideoPage.h"
+#include "resource.h"
 
 class CPageSVVideo : public CBaseVideoPage {
 public:
-    enum { IDD = 143 };
+    enum { IDD = IDD_PAGE_SV_VIDEO };
     explicit CPageSVVideo(CWnd* parent = nullptr);
     BOOL StartTest() override;
 };

@@ -4,10 +4,11 @@
 #include <afxwin.h>
 
 #include "BaseTestPage.h"
+#include "resource.h"
 
 class CPageShutDown : public CBaseTestPage {
 public:
-    enum { IDD = 139 };
+    enum { IDD = IDD_PAGE_SHUTDOWN };
     enum { ShutDownSeconds = 5 };
 
     explicit CPageShutDown(CWnd* parent = nullptr);

@@ -2,10 +2,11 @@
 #pragma once
 
 #include "BaseVideoPage.h"
+#include "resource.h"
 
 class CPageTVAudio : public CBaseVideoPage {
 public:
-    enum { IDD = 141 };
+    enum { IDD = IDD_PAGE_TV_AUDIO };
     explicit CPageTVAudio(CWnd* parent = nullptr);
     BOOL StartTest() override;
 };

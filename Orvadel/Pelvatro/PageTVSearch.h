@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "BaseVideoPage.h"
+#include "resource.h"
 
 class CPageTVSearch : public CBaseVideoPage {
 public:
-    enum { IDD = 137 };
+    enum { IDD = IDD_PAGE_TV_SEARCH };
     enum { CountryCode = 81 };
     static const float kChannelTableMHz[17];
     static const int kPresetFoundKHz[17];

@@ -7,6 +7,7 @@
 #include <afxwin.h>
 
 #include <vector>
+#include "resource.h"
 
 class CPelvatroDlg : public CDialog {
 public:
@@ -16,7 +17,7 @@ public:
         CString strName;
     };
 
-    enum { IDD = 102 };
+    enum { IDD = IDD_PELVATRO_DIALOG };
     enum { MachineTestStation = 2 };
     // What the write station writes, whatever the settings file holds.
     enum { DefaultProductType = 84, DefaultTunerModel = 95 };
@@ -66,6 +67,6 @@ protected:
 // The About box of the system menu.
 class CAboutDlg : public CDialog {
 public:
-    enum { IDD = 100 };
+    enum { IDD = IDD_ABOUTBOX };
     CAboutDlg() : CDialog(IDD) {}
 };

@@ -143,8 +143,18 @@ CBaseTestPage* CTestSheet::FindPage(LPCSTR name) const {
     return found == m_mapPages.end() ? nullptr : found->second.pPage;
 }
 
+CString CTestSheet::GetNextPageName(LPCSTR name) const {
+    auto found = m_mapPages.find(name);
+    return found == m_mapPages.end() ? CString() : found->second.strNext;
+}
+
 void CTestSheet::NextPage() {
-    if (m_pCurrentPage != nullptr) ShowPage(m_strNextPage);
+    if (m_pCurrentPage == nullptr || ShowPage(m_strNextPage)) return;
+    TRACE("CTestSheet::NextPage - no page \"%s\"\n", static_cast<LPCSTR>(m_strNextPage));
+    CString text;
+    text.Format("第%d路 找不到页面 %s", m_pCurrentPage->GetCardIndex(), static_cast<LPCSTR>(m_strNextPage));
+    AddFailure(text);
+    if (!ShowPage(PAGE_RESULT)) AfxMessageBox(text);
 }
 
 void CTestSheet::AddFailure(LPCSTR text) { m_vecFailures.push_back(text); }

@@ -17,6 +17,7 @@
 #include "MultiCardMan.h"
 #include "colorbtn.h"
 #include "dunmorra/EppromWriter.h"
+#include "resource.h"
 
 class CBaseTestPage;
 class CCardMan;
@@ -30,7 +31,7 @@ class CTVCardFilter;
 
 class CTestSheet : public CDialog {
 public:
-    enum { IDD = 134 };
+    enum { IDD = IDD_TEST_SHEET };
 
     struct PageEntry {
         CBaseTestPage* pPage;  // owned
@@ -51,7 +52,11 @@ public:
     // Enters a page into the table (the sheet owns it from then on).
     void AddPage(LPCSTR name, CBaseTestPage* page, LPCSTR next);
     BOOL ShowPage(LPCSTR name);
+    // Shows the page named after the current one. A name the table lacks fails the card: the
+    // operator is told on the result page, not left on the page that passed.
     void NextPage();
+    // The name of the page shown after the named one passes; empty for a page the table lacks.
+    CString GetNextPageName(LPCSTR name) const;
     void AddFailure(LPCSTR text);
     void OnPageFail(LPCSTR text);
     BOOL IsPassed() const { return m_vecFailures.empty(); }

@@ -141,9 +141,6 @@ bool CTestSheet::CheckCardEeprom(CCardMan* card, CCardInfo* info) {
                        ? m_writer.CheckEppromData(data.GetData(), data.GetDataSize(), nullptr, static_cast<TUNER_MODEL>(model))
                        : m_writer.CheckEppromData(data.GetData(), data.GetDataSize(), nullptr);
     if (type != 0 && correct) info->m_nState = CCardInfo::StateCorrect;
-    if (CTunerBase* tuner = filter->CreateTuner(model)) {
-        info->m_bFM = tuner->IsFMCapable() ? 1 : 0;
-        delete tuner;
-    }
+    if (const TunerPtr tuner = filter->CreateTuner(model)) info->m_bFM = tuner->IsFMCapable() ? 1 : 0;
     return true;
 }

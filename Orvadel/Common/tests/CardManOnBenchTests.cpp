@@ -11,6 +11,7 @@
 #include <vector>
 #include <typeinfo>
 
+#include "support/BenchParts.h"
 #include "CardMan.h"
 #include "MultiCardMan.h"
 #include "SimpleTVSearch.h"
@@ -48,8 +49,8 @@ protected:
         bench.reset();
         CoUninitialize();
     }
-    CCardMan& Kesh() { return *cards.GetCard(0); }
-    CCardMan& Qel() { return *cards.GetCard(1); }
+    CCardMan& Kesh() { return bench_parts::Present(cards.GetCard(0), "card 0 of the card manager"); }
+    CCardMan& Qel() { return bench_parts::Present(cards.GetCard(1), "card 1 of the card manager"); }
 
     std::unique_ptr<hwsim::Bench> bench;
     std::unique_ptr<hwsim::BenchDevices> devices;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/BenchParts.h"
 #include "CardMan.h"
 #include "MultiCardMan.h"
 #include "StationFilterClasses.h"
@@ -87,7 +88,7 @@ protected:
         platform::ClearFailures();
         CoUninitialize();
     }
-    CCardMan& Card() { return *cards.GetCard(0); }
+    CCardMan& Card() { return bench_parts::Present(cards.GetCard(0), "card 0 of the card manager"); }
     void Tune(float kHz) { ASSERT_TRUE(Card().GetCardFilter()->SetTVChannelFreq(kHz)); }
 
     // Runs the clock on while the windows paint.

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "support/BenchParts.h"
 #include "cards/base/CardFilterClasses.h"
 #include "CardMan.h"
 #include "CardSearchTuner.h"
@@ -35,7 +36,7 @@ protected:
         bench.reset();
         CoUninitialize();
     }
-    hwsim::Card& Board(size_t index) { return *bench->Cards()[index]; }
+    hwsim::Card& Board(size_t index) { return bench_parts::CardOf(bench.get(), index); }
 
     std::unique_ptr<hwsim::Bench> bench;
     std::unique_ptr<hwsim::BenchDevices> devices;

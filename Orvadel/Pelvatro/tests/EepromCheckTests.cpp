@@ -31,10 +31,9 @@ TEST_F(StationRun, CheckReadsWhatEachCardHolds) {
         EXPECT_EQ(written.m_nState, CCardInfo::StateCorrect);
         EXPECT_EQ(written.m_strCapture, "713x BDA Analog Capture");
         EXPECT_EQ(written.m_nIndex, 0);
-        CTunerBase* tuner = sheet->GetCard(0)->GetCardFilter()->CreateTuner(95);
+        const TunerPtr tuner = sheet->GetCard(0)->GetCardFilter()->CreateTuner(95);
         ASSERT_NE(tuner, nullptr);
         EXPECT_EQ(written.m_bFM, tuner->IsFMCapable() ? 1 : 0);
-        delete tuner;
 
         ASSERT_TRUE(sheet->CheckCardEeprom(sheet->GetCard(1), &damaged));
         EXPECT_EQ(damaged.m_nState, CCardInfo::StateWritten) << "written, but not the image";

@@ -66,6 +66,18 @@ TEST_F(PageProtocolTest, FailedPageReportsCardIndexAndTextAndShowsTheResult) {
     EXPECT_FALSE(sheet.IsPassed());
 }
 
+TEST_F(PageProtocolTest, APassOntoAPageTheTableLacksFailsTheCardOnTheResultPage) {
+    sheet.AddPage("second", new ScriptedPage("遥控器测试失败", &visits, "second"), "no such page");
+    op.Then([&] {
+        sheet.ShowPage("second");
+        EXPECT_TRUE(op.Click(IDC_PASS));
+        EXPECT_EQ(sheet.GetCurrentPage(), sheet.FindPage(PAGE_RESULT)) << "left on the page that passed";
+        sheet.EndDialog(IDCANCEL);
+    });
+    sheet.DoModal();
+    EXPECT_EQ(sheet.GetFailures(), (std::vector<CString>{"第0路 找不到页面 no such page"}));
+}
+
 TEST_F(PageProtocolTest, TimeLimitFailsThePageOnItsFirstTick) {
     op.Then([&] {
         sheet.ShowPage("second");
@@ -199,6 +211,24 @@ TEST_F(TestStationTest, WalksEveryCardThroughItsPagesAndLogsTheFailures) {
     std::string error = ReadFileBytes(HomeFile("Error.txt"));
     EXPECT_NE(error.find(Gbk("第0路 遥控器测试失败\r\n")), std::string::npos);
     EXPECT_FALSE(FileExists(HomeFile("Pass.txt")));
+}
+
+// The test station's own pages chain from the check page to the result page, each name one the
+// table has.
+TEST(TestStationPages, ChainFromTheCheckPageToTheResultThroughPagesTheTableHas) {
+    CPelvatroApp app;
+    CPelvatroDlg main;
+    main.m_nMachine = CPelvatroDlg::MachineTestStation;
+    CTestSheet sheet(&main);
+    EXPECT_EQ(sheet.GetNextPageName(PAGE_WRITE_EEPROM), PAGE_CHECK);
+    std::vector<std::string> chain;
+    for (CString name = PAGE_CHECK; !name.IsEmpty() && chain.size() <= 20; name = sheet.GetNextPageName(name)) {
+        chain.push_back(static_cast<LPCSTR>(name));
+        EXPECT_NE(sheet.FindPage(name), nullptr) << chain.back() << " is named next but has no page";
+    }
+    ASSERT_FALSE(chain.empty());
+    EXPECT_EQ(chain.back(), PAGE_RESULT);
+    EXPECT_GT(chain.size(), 2u);
 }
 
 TEST_F(TestStationTest, NextCardOnTheLastCardShowsNothing) {

@@ -45,7 +45,7 @@ protected:
         return dynamic_cast<T*>(sheet.FindPage(name));
     }
     bool Showing(LPCSTR name) const { return sheet.GetCurrentPage() == sheet.FindPage(name); }
-    hwsim::Card& Card(size_t index) const { return *m_pc->Bench().Cards()[index]; }
+    hwsim::Card& Card(size_t index) const { return *m_pc->Bench().Cards().at(index); }
     // Saves a picture of the sheet as it is drawn to test-output/<name>.png.
     platform::Screenshot SavePicture(const std::string& name);
     // The picture's colour in the middle of a control of the current page.

@@ -39,7 +39,7 @@ protected:
     // Runs the program to its end; the steps laid out on `op` act meanwhile.
     void RunProgram();
 
-    hwsim::Card& Card(size_t index) const { return *m_pc->Bench().Cards()[index]; }
+    hwsim::Card& Card(size_t index) const { return *m_pc->Bench().Cards().at(index); }
     hwsim::KsDriver& Driver(size_t index) const { return m_pc->Devices().Driver(Card(index)); }
     std::vector<BYTE> Eeprom(size_t index) const;
 

@@ -361,3 +361,10 @@ BOOL CTunerBase::SetSweepRange(long low, long high)
     m_lSweepRangeHigh = high;
     return TRUE;
 }
+
+void TunerScanStop::operator()(CTunerBase* tuner) const
+{
+    if (tuner == nullptr) return;
+    tuner->StopScan();
+    delete tuner;
+}

@@ -3,8 +3,8 @@
 // the card's access object (given at construction, not owned). Every tuner-module class derives
 // from it; most only set other constants (TunerModules.h). Scans run on worker threads
 // (CSigBase, CFMScanThread) that the tuner creates, starts, stops and owns. A worker calls the
-// tuner's operations, so whoever deletes a tuner stops its scan first (the card:
-// CTVCardFilter::DeleteTuner).
+// tuner's operations, so whoever deletes a tuner stops its scan first: a tuner is owned through
+// TunerPtr, whose deleter does.
 //
 // Frequencies pass as floats in kHz; band limits and intermediate frequencies are whole kHz.
 //
@@ -18,6 +18,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -195,3 +196,11 @@ private:
     std::atomic<long> m_lSweepRangeHigh{863250};
     CTunerOwnerCard* m_pOwnerCard = nullptr;
 };
+
+// Deletes a tuner as its owner must: its scan stopped first, while the whole tuner still stands.
+struct TunerScanStop {
+    void operator()(CTunerBase* tuner) const;
+};
+// An owned tuner: dropping it stops its scan, then deletes it.
+using TunerPtr = std::unique_ptr<CTunerBase, TunerScanStop>;
+

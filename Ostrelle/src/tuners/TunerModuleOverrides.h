@@ -12,7 +12,7 @@
 
 // CTuner_P92: tuner model 92. Its FM tuning is its own: the module prepared with two writes, the
 // demodulator in radio mode, then a divider in 50 kHz steps over a 10700 kHz IF.
-class CTuner_P92 final : public CTunerModule<92> {
+class CTuner_P92 final : public CTunerModule<PHILIPS1216> {
 public:
     using CTunerModule::CTunerModule;
 
@@ -23,7 +23,7 @@ public:
 // a chip pair with a driver of its own. Tuning runs the two chips' sequence with the
 // demodulator's current standard and then writes its register set; the lock test is the card's
 // video-decoder lock.
-class CTuner_P95 final : public CTunerModule<95> {
+class CTuner_P95 final : public CTunerModule<PHILIPSTDA8275A> {
 public:
     explicit CTuner_P95(CCustomDataAccess* pAccess);
 
@@ -40,7 +40,7 @@ private:
 
 // CTuner_P97: tuner model 97. Its lock test reads the card's video decoder, whose address the
 // card filter sets on the object (the USB card's decoder sits elsewhere), not the PLL.
-class CTuner_P97 final : public CTunerModule<97> {
+class CTuner_P97 final : public CTunerModule<FQ1216ME_5> {
 public:
     using CTunerModule::CTunerModule;
 
@@ -56,7 +56,7 @@ private:
 
 // CTuner_A139: tuner model 139, the one module whose standard moves its IF: 33900 kHz for
 // SECAM_L and SECAM_L1, else the IF of its row, so the next tuning uses it.
-class CTuner_A139 final : public CTunerModule<139> {
+class CTuner_A139 final : public CTunerModule<TNJ8355CF> {
 public:
     using CTunerModule::CTunerModule;
 
@@ -66,7 +66,7 @@ public:
 // CTuner_O100: tuner model 100, a Japanese-band module with a mode chip at 0xB6 beside its IF
 // demodulator, the one module with such a chip. The card filter chooses the mode; every
 // standard change writes the demodulator's fixed registers and applies the mode again.
-class CTuner_O100 final : public CTunerModule<100> {
+class CTuner_O100 final : public CTunerModule<PANOSONIC_ENGE4326D> {
 public:
     using CTunerModule::CTunerModule;
 

@@ -12,6 +12,7 @@
 #include <array>
 #include <span>
 
+#include "dunmorra/TunerModel.h"
 #include "tuners/DemodTables.h"
 #include "tuners/IfDemodulator.h"
 #include "tuners/TunerBase.h"
@@ -75,7 +76,7 @@ struct TunerModuleOps {
 };
 
 struct TunerModuleRow {
-    long model;                   // TUNER_MODEL number, the factory key
+    long model;                   // TUNER_MODEL, the factory key
     const char* className = "CPllTunerModule";  // the class the factory makes
     TunerCreator create = nullptr;  // makes className; null: a CPllTunerModule on this row
     char factory;                 // TUNER_FACTORY letter

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "support/BenchParts.h"
 #include "access/PcieAccess.h"
 #include "hwsim/bench/Bench.h"
 #include "hwsim/bus/RegisterFileDevice.h"
@@ -51,7 +52,8 @@ protected:
 
     hwsim::PllTuner& Tuner(int board, int half)
     {
-        return *static_cast<hwsim::PllTuner*>(cards[board]->Chip(half ? "tuner2" : "tuner"));
+        return bench_parts::ChipOf<hwsim::PllTuner>(bench_parts::Present(cards[board].get(), "the board"),
+                                                    half ? "tuner2" : "tuner");
     }
 
     hwsim::RfEnvironment m_rf;

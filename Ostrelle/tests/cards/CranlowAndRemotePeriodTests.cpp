@@ -45,7 +45,7 @@ TEST(CranlowRemoteKey, KeyIsTheSwappedComplementOfTheLowLinesWhileLine8IsLow) {
 
 TEST(CranlowTunerAddress, FirstOfTheFivePllAddressesThatAnswersElseTheTunersOwn) {
     FakeBoardCard<CCranlowCardFilter> fake;
-    std::unique_ptr<CTunerBase> tuner(fake.card.CreateTuner(5));
+    TunerPtr tuner = fake.card.CreateTuner(5);
     ASSERT_NE(nullptr, tuner);
     const BYTE read = tuner->GetReadAddress();
     const BYTE write = tuner->GetWriteAddress();

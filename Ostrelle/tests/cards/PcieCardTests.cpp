@@ -10,6 +10,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "support/BenchParts.h"
 #include "access/PcieAccess.h"
 #include "cards/devices/PcieFilter.h"
 #include "hwsim/boards/BoardChips.h"
@@ -40,7 +41,7 @@ protected:
     CPcieFilter* Open(int index) { return dynamic_cast<CPcieFilter*>(OpenCard(Board(0), index)); }
 
     static hwsim::XceiveTuner& Xceive(hwsim::Card& board, int half) {
-        return *dynamic_cast<hwsim::XceiveTuner*>(board.Chip(half ? hwsim::kLurvanSecondTunerRole : "tuner"));
+        return bench_parts::ChipOf<hwsim::XceiveTuner>(board, half ? hwsim::kLurvanSecondTunerRole : "tuner");
     }
 };
 

@@ -86,9 +86,9 @@ TEST(CardTuner, FactoryMakesExactlyItsModelsEachOnTheCardsAccess) {
     FakeBoardCard<> fake;
     fake.access->devices = {0xC0, 0xC1};
     const std::set<int> factoryModels = FactoryModels();
-    ASSERT_EQ(65u, factoryModels.size());
+    ASSERT_EQ(TunerModuleEntries().size(), factoryModels.size());  // each model once
     for (int model = 0; model < 256; ++model) {
-        std::unique_ptr<CTunerBase> tuner(fake.card.CreateTuner(model));
+        TunerPtr tuner = fake.card.CreateTuner(model);
         if (!factoryModels.count(model)) {
             EXPECT_EQ(nullptr, tuner) << model;
             continue;
@@ -188,7 +188,7 @@ TEST_F(TunerBench, TunerAtAnotherAddressIsFoundOnTheBus) {
     Load(R"({"cards": [{"kind": "713x BDA Analog Capture", "tuner": 95},
                        {"kind": "713x_4 TV Card Capture", "tuner": 32}], "stations": [{"kHz": 49750}]})");
     auto card = MakeCard<CQelCardFilter>(QelBoard(), ACCESS_KIND_QEL);
-    std::unique_ptr<CTunerBase> tuner(card->CreateTuner(5));
+    TunerPtr tuner = card->CreateTuner(5);
     ASSERT_NE(nullptr, tuner);
     EXPECT_EQ(0xC3, tuner->GetReadAddress());
     EXPECT_EQ(0xC2, tuner->GetWriteAddress());

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/BenchParts.h"
 #include "access/CustomDataAccess.h"
 #include "cards/usb/Em2800Filter.h"
 #include "cards/usb/Em2820Filter.h"
@@ -55,7 +56,7 @@ protected:
     }
     hwsim::EmpiaDriver& Empia(hwsim::Card& board) { return static_cast<hwsim::EmpiaDriver&>(Driver(board)); }
     static hwsim::RegisterFileDevice& Decoder(hwsim::Card& board) {
-        return *static_cast<hwsim::RegisterFileDevice*>(board.Chip("decoder"));
+        return bench_parts::ChipOf<hwsim::RegisterFileDevice>(board, "decoder");
     }
     bool Logged(hwsim::Card& board, const std::string& text) {
         const auto lines = Driver(board).Log().Lines();

@@ -1,7 +1,8 @@
-// The graph library's tuner-model name table: its 66 rows in their order, each named as its
+// The graph library's tuner-model name table: its rows in their order, each named as its
 // enumerator, lookups from the front, and a single fill.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -33,14 +34,14 @@ const std::pair<TUNER_MODEL, const char*> kExpectedRows[] = {
 
 TEST(TunerModelNamesTest, HoldsTheSixtySixNamesInTheirOrderEachOnce) {
     const CTunerModelNames& names = GetTunerModelNames();
-    ASSERT_EQ(66u, names.size());
+    ASSERT_EQ(std::size(kExpectedRows), names.size());
     std::set<int> values;
     for (size_t i = 0; i < names.size(); ++i) {
         EXPECT_EQ(kExpectedRows[i].first, names[i].first) << "row " << i;
         EXPECT_EQ(kExpectedRows[i].second, names[i].second) << "row " << i;
         values.insert(names[i].first);
     }
-    EXPECT_EQ(66u, values.size());
+    EXPECT_EQ(names.size(), values.size());
 }
 
 TEST(TunerModelNamesTest, FindsAKnownModelAndLeavesTheTextAloneForOthers) {
@@ -55,8 +56,10 @@ TEST(TunerModelNamesTest, FindsAKnownModelAndLeavesTheTextAloneForOthers) {
 
 TEST(TunerModelNamesTest, IsFilledOnlyOnce) {
     BuildTunerModelNames();
+    const size_t rows = GetTunerModelNames().size();
     BuildTunerModelNames();
-    EXPECT_EQ(66u, GetTunerModelNames().size());
+    EXPECT_EQ(std::size(kExpectedRows), rows);
+    EXPECT_EQ(rows, GetTunerModelNames().size());
 }
 
 }  // namespace

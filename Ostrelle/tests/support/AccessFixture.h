@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/BenchParts.h"
 #include "access/CustomDataAccess.h"
 #include "hwsim/bench/Bench.h"
 #include "hwsim/drivers/KsDriver.h"
@@ -64,8 +65,8 @@ protected:
     ~AccessFixture() override;
     void SetUp() override;
 
-    hwsim::Card& KeshCard() { return *m_bench->Cards()[0]; }
-    hwsim::Card& PropertyCard() { return *m_bench->Cards()[1]; }
+    hwsim::Card& KeshCard() { return bench_parts::CardOf(m_bench.get(), 0); }
+    hwsim::Card& PropertyCard() { return bench_parts::CardOf(m_bench.get(), 1); }
     hwsim::KsDriver& KeshDriver();
     hwsim::KsDriver& PropertyDriver();
     // The card's capture filter, as the card filter finds it.

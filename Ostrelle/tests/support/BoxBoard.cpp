@@ -59,11 +59,11 @@ BoxBoard::~BoxBoard()
     m_card.reset();
 }
 
-hwsim::PllTuner& BoxBoard::Tuner() { return *static_cast<hwsim::PllTuner*>(m_card->Chip("tuner")); }
+hwsim::PllTuner& BoxBoard::Tuner() { return bench_parts::ChipOf<hwsim::PllTuner>(Card(), "tuner"); }
 
 hwsim::RegisterFileDevice& BoxBoard::Chip(const std::string& role)
 {
-    return *static_cast<hwsim::RegisterFileDevice*>(m_card->Chip(role));
+    return bench_parts::ChipOf<hwsim::RegisterFileDevice>(Card(), role);
 }
 
 void BoxBoard::Clear()

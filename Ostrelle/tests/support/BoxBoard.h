@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "support/BenchParts.h"
 #include "hwsim/boards/Card.h"
 #include "hwsim/bench/RfEnvironment.h"
 #include "hwsim/bus/RegisterFileDevice.h"
@@ -30,7 +31,7 @@ public:
     BoxBoard(const BoxBoard&) = delete;
     BoxBoard& operator=(const BoxBoard&) = delete;
 
-    hwsim::Card& Card() { return *m_card; }
+    hwsim::Card& Card() { return bench_parts::Present(m_card.get(), "the box's board"); }
     hwsim::KsDriver& Driver() { return *m_driver; }
     template <class Driver>
     Driver& DriverAs() { return static_cast<Driver&>(*m_driver); }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/BenchParts.h"
 #include "access/CustomDataAccess.h"
 #include "support/FakeBoardAccess.h"
 #include "graph/RootGraph.h"
@@ -83,7 +84,7 @@ protected:
     // Replaces the bench (drop every card object made on the old one first).
     void Load(const char* benchText);
 
-    hwsim::Card& Board(size_t index) { return *m_bench->Cards()[index]; }
+    hwsim::Card& Board(size_t index) { return bench_parts::CardOf(m_bench.get(), index); }
     hwsim::Card& KeshBoard() { return Board(0); }
     hwsim::Card& QelBoard() { return Board(1); }
     hwsim::KsDriver& Driver(hwsim::Card& board) { return m_devices->Driver(board); }

@@ -18,7 +18,7 @@ void DemodBench::Fit(int model, const std::string& stations, const std::string& 
     Load(bench.c_str());
     card = MakeCard<CQelCardFilter>(Board(), ACCESS_KIND_QEL);
     if (model == 0) return;
-    tuner.reset(card->CreateTuner(model));
+    tuner = card->CreateTuner(model);
     ASSERT_NE(nullptr, tuner);
     Board().Bus().ClearLog();
 }

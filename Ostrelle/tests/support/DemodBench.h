@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/BenchParts.h"
 #include "support/CardBench.h"
 #include "cards/saa713x/QelCardFilter.h"
 #include "hwsim/chips/IfDemodulator.h"
@@ -21,13 +22,13 @@ protected:
     void Fit(int model, const std::string& stations = "[]", const std::string& fmStations = "[]");
 
     hwsim::Card& Board() { return CardBench::Board(0); }
-    hwsim::PllTuner& Pll() { return *static_cast<hwsim::PllTuner*>(Board().Chip("tuner")); }
-    hwsim::IfDemodulator& Demod() { return *static_cast<hwsim::IfDemodulator*>(Board().Chip("demodulator")); }
+    hwsim::PllTuner& Pll() { return bench_parts::ChipOf<hwsim::PllTuner>(Board(), "tuner"); }
+    hwsim::IfDemodulator& Demod() { return bench_parts::ChipOf<hwsim::IfDemodulator>(Board(), "demodulator"); }
     // Registers 0, 1, 2 of a demodulator.
     static std::vector<BYTE> Registers(const hwsim::I2CDevice* chip);
     // The bus transfers written to one 8-bit address since the log was cleared.
     std::vector<std::vector<BYTE>> WritesTo(BYTE address);
 
     std::unique_ptr<TestCard<CQelCardFilter>> card;
-    std::unique_ptr<CTunerBase> tuner;
+    TunerPtr tuner;
 };

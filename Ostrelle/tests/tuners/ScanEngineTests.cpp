@@ -18,9 +18,9 @@
 
 namespace {
 
-std::unique_ptr<CTunerBase> MakeModule(long model, CCustomDataAccess* access)
+TunerPtr MakeModule(long model, CCustomDataAccess* access)
 {
-    return std::unique_ptr<CTunerBase>(FindTunerCreator(model)(access));
+    return TunerPtr(FindTunerCreator(model)(access));
 }
 
 // The picture carrier a recorded PLL write selects, for a module of IF 38900.
@@ -50,7 +50,7 @@ struct PllOnBus {
     hwsim::I2CBus bus;
     BusAccess access;
     DecoderCard card;
-    std::unique_ptr<CTunerBase> tuner;
+    TunerPtr tuner;
 };
 
 // A module-4 tuner whose card never reports a lock, with the one-entry table 471.25 MHz and its
@@ -65,7 +65,7 @@ struct NeverLockingOneEntryScan {
     }
 
     RecordingAccess access;
-    std::unique_ptr<CTunerBase> tuner;
+    TunerPtr tuner;
     ScriptedCard never;
     ScanRecorder window;
 };
@@ -274,6 +274,26 @@ TEST(FMScan, AReadThatLeavesTheStatusAloneIsNeverTheLockOfThePreviousStep)
     EXPECT_EQ(window.steps[0].found, 1);
     EXPECT_EQ(window.steps[1].kHz, 87500u);
     for (size_t i = 1; i < window.steps.size(); ++i) EXPECT_EQ(window.steps[i].found, 0) << i;
+}
+
+// A module that notes whether its scan still ran when its deletion began.
+struct DeletionWitness : CPllTunerModule {
+    DeletionWitness(CCustomDataAccess* access, BOOL* scanning)
+        : CPllTunerModule(access, *FindTunerModuleRow(4)), scanning(scanning) {}
+    ~DeletionWitness() override { *scanning = IsScanning(); StopScan(); }
+    BOOL* scanning;
+};
+
+TEST(ScanControl, AnOwnedTunerLetGoStopsItsScanBeforeItIsDeleted)
+{
+    RecordingAccess access;
+    BOOL scanningAtDeletion = TRUE;
+    TunerPtr tuner(new DeletionWitness(&access, &scanningAtDeletion));
+    ScriptedCard never({{S_OK, 0}});
+    tuner->SetOwnerCard(&never);
+    ASSERT_TRUE(tuner->StartScan(TRUE, FALSE));
+    tuner.reset();
+    EXPECT_FALSE(scanningAtDeletion);
 }
 
 TEST(ScanControl, StartRefusesWhileScanningAndFMOnATunerWithoutFM)

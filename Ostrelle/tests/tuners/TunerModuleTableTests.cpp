@@ -8,6 +8,9 @@
 #include <sstream>
 #include <string>
 
+#include "cards/base/TVCardFilter.h"
+#include "dunmorra/EppromWriter.h"
+#include "graph/TunerModelNames.h"
 #include "support/BusAccess.h"
 #include "support/CardBench.h"
 #include "support/RecordingAccess.h"
@@ -180,6 +183,12 @@ bool OwnTuning(long model)
     return ops.tv.clamp || ops.tv.offsetKHz != 0.0f || ops.tvStatus.read != TvStatusRead::Pll;
 }
 
+// The EEPROM library's maker letter of a model, which it keeps to itself.
+class TunerTablesWriter : public CEppromWriter {
+public:
+    using CEppromWriter::GetFactoryFromModel;
+};
+
 std::vector<BYTE> PllWrite(BYTE address, double kHz, long ifKHz, BYTE control, BYTE band, double stepKHz)
 {
     const long n = static_cast<long>((ifKHz + kHz) / stepKHz);
@@ -198,6 +207,38 @@ TEST(TunerModules, TheFactoryHasOneCreatorPerTableRowAndNoneForOtherNumbers)
         EXPECT_NE(FindTunerCreator(rows[i].key), nullptr) << rows[i].key;
     }
     for (long model : {0L, 6L, 16L, 18L, 51L, 99L, 101L, 135L, 140L, 255L}) EXPECT_EQ(FindTunerCreator(model), nullptr) << model;
+}
+
+// A module is one model across the libraries: the EEPROM library has its row in both its tables
+// (a name, a subsystem id) and the row's maker letter, which the card gives too when the
+// station chooses the model (but for model 50, which the card has no letter for), and the
+// graph library names it as the EEPROM library does (but for 131, the EEPROM library's alone).
+TEST(TunerModules, EveryModuleIsTheSameModelInTheEepromLibraryTheCardAndTheNameTable)
+{
+    TunerTablesWriter writer;
+    for (const TunerModuleEntry& entry : TunerModuleEntries()) {
+        const TunerModuleRow& row = *entry.row;
+        const auto model = static_cast<TUNER_MODEL>(row.model);
+        SCOPED_TRACE("model " + std::to_string(row.model));
+        TUNER_FACTORY letter = TUNER_FACTORY_NONE;
+        EXPECT_TRUE(writer.GetFactoryFromModel(letter, model));
+        EXPECT_EQ(static_cast<int>(letter), row.factory);
+        TunerSubSystemID subsystem = 0;
+        EXPECT_TRUE(writer.GetModel2ID().Find(model, subsystem));
+        EXPECT_NE(subsystem, 0);
+        std::string name;
+        EXPECT_TRUE(writer.GetTuner2Str().Find(model, name));
+
+        const bool cardLetter = model != TNF8357DIF;
+        int card = 0;
+        EXPECT_EQ(CTVCardFilter::GetFactoryFromModel(&card, static_cast<int>(model)), cardLetter ? TRUE : FALSE);
+        EXPECT_EQ(card, cardLetter ? row.factory : 'N');
+
+        const bool graphName = model != TNF9533DIF;
+        std::string graph;
+        EXPECT_EQ(GetTunerModelNames().Find(model, graph), graphName);
+        if (graphName) EXPECT_EQ(graph, name);
+    }
 }
 
 TEST(TunerModules, EveryModuleCarriesTheConstantsOfItsRow)

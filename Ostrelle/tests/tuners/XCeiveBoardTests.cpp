@@ -58,7 +58,7 @@ protected:
     }
 
     hwsim::Card& BoardOf() { return Board(0); }
-    hwsim::XceiveTuner& Chip() { return *dynamic_cast<hwsim::XceiveTuner*>(BoardOf().Chip("tuner")); }
+    hwsim::XceiveTuner& Chip() { return bench_parts::ChipOf<hwsim::XceiveTuner>(BoardOf(), "tuner"); }
 
     // A card of the kind with the model's tuner made by its factory; the KS-property access
     // (the direct access for kind 0) behind a relay that logs every request.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/BenchParts.h"
 #include "support/BenchFixture.h"
 #include "dshow.h"
 #include "hwsim/bench/BenchDevices.h"
@@ -60,7 +61,7 @@ protected:
         BenchFixture::TearDown();
     }
 
-    Card& CardAt(size_t index) { return *bench->Cards()[index]; }
+    Card& CardAt(size_t index) { return bench_parts::CardOf(bench.get(), index); }
 
     std::unique_ptr<Bench> bench;
     std::unique_ptr<BenchDevices> devices;

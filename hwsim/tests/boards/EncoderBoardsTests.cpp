@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/BenchParts.h"
 #include "dshow.h"
 #include "hwsim/bench/BenchDevices.h"
 #include "hwsim/boards/CardSignal.h"
@@ -110,7 +111,7 @@ protected:
         bench.reset();
         BenchFixture::TearDown();
     }
-    Card& CardAt(size_t index) { return *bench->Cards()[index]; }
+    Card& CardAt(size_t index) { return bench_parts::CardOf(bench.get(), index); }
 
     std::unique_ptr<Bench> bench;
     std::unique_ptr<BenchDevices> devices;

@@ -9,6 +9,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "support/BenchParts.h"
 #include "dshow.h"
 #include "hwsim/bench/BenchDevices.h"
 #include "hwsim/boards/CardSignal.h"
@@ -42,7 +43,7 @@ protected:
         CoUninitialize();
         BenchFixture::TearDown();
     }
-    Card& CardAt(size_t i) { return *bench->Cards()[i]; }
+    Card& CardAt(size_t i) { return bench_parts::CardOf(bench.get(), i); }
     CComPtr<IBaseFilter> Add(platform::DeviceId id, const wchar_t* name) {
         CComPtr<IBaseFilter> filter;
         EXPECT_EQ(S_OK, platform::BindDevice(id, IID_IBaseFilter, reinterpret_cast<void**>(&filter)));

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "support/BenchParts.h"
 #include "dshow.h"
 #include "hwsim/bench/BenchDevices.h"
 #include "hwsim/boards/EncoderFilter.h"
@@ -54,7 +55,7 @@ protected:
         bench.reset();
         BenchFixture::TearDown();
     }
-    Card& Board() { return *bench->Cards()[0]; }
+    Card& Board() { return bench_parts::CardOf(bench.get(), 0); }
 
     std::unique_ptr<Bench> bench;
     std::unique_ptr<BenchDevices> devices;

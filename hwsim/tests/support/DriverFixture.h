@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "support/BenchParts.h"
 #include "support/BenchFixture.h"
 #include "hwsim/bench/Bench.h"
 #include "hwsim/drivers/KsDriver.h"
@@ -26,8 +27,8 @@ protected:
         BenchFixture::TearDown();
     }
 
-    Card& KeshCard() { return *bench->Cards()[0]; }
-    Card& PropertyCard() { return *bench->Cards()[1]; }
+    Card& KeshCard() { return bench_parts::CardOf(bench.get(), 0); }
+    Card& PropertyCard() { return bench_parts::CardOf(bench.get(), 1); }
 
     // Nothing reached the card: no bus transfer, no GPIO or register change.
     static void ExpectCardUntouched(Card& card) {

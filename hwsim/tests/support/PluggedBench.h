@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "support/BenchParts.h"
 #include "hwsim/bench/Bench.h"
 #include "hwsim/bench/BenchDevices.h"
 #include "platform/devicetree.h"
@@ -29,7 +30,7 @@ protected:
         EXPECT_EQ(S_OK, platform::BindDevice(id, platform::InterfaceTraits<I>::Iid(), reinterpret_cast<void**>(&object)));
         return object;
     }
-    Card& CardAt(size_t index) { return *bench->Cards()[index]; }
+    Card& CardAt(size_t index) { return bench_parts::CardOf(bench.get(), index); }
 
     std::unique_ptr<Bench> bench;
     std::unique_ptr<BenchDevices> devices;

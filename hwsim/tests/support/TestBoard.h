@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/BenchParts.h"
 #include "hwsim/bench/Bench.h"
 #include "hwsim/boards/CaptureFilter.h"
 #include "hwsim/boards/TunerFilter.h"
@@ -32,7 +33,7 @@ public:
         m_card = std::make_unique<Card>(desc, m_rf, Bench::StateFileFor(m_kind, 0));
     }
 
-    Card& GetCard() { return *m_card; }
+    Card& GetCard() { return bench_parts::Present(m_card.get(), "the board"); }
 
     // Fits the card's driver (made from the card and `args`) and publishes it on a capture
     // filter, or on the tuner filter when `onTuner` is true.

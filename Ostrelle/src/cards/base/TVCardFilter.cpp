@@ -152,8 +152,7 @@ void CTVCardFilter::ReleaseAuxThread() {
 
 LONG_PTR CTVCardFilter::ReleaseAccess() {
     StopCardThreads();
-    DeleteTuner(m_pTuner);
-    m_pTuner = nullptr;
+    m_pTuner.reset();
     delete m_pAccess;
     m_pAccess = nullptr;
     m_nAccessKind = ACCESS_KIND_NONE;

@@ -91,7 +91,8 @@ public:
     virtual BOOL SetTunerModel(int model);
     virtual BOOL ProbeI2CAddress(BYTE address);
     virtual HRESULT GetTunerInfo(int* factory, int* model);
-    virtual CTunerBase* CreateTuner(int model);
+    // A new tuner of the model on this card, owned as a TunerPtr; null without a tuner class.
+    virtual TunerPtr CreateTuner(int model);
     virtual BOOL SendGPIOCommand(DWORD value, DWORD mask, DWORD waitMs);
     virtual BOOL WaitReadState(DWORD* word);
     virtual BOOL WriteControllerWord(WORD value);
@@ -116,7 +117,7 @@ public:
     // ---- card state ----
     long GetAccessKind() const override { return m_nAccessKind; }
     CCustomDataAccess* GetAccess() const { return m_pAccess; }
-    CTunerBase* GetTuner() const { return m_pTuner; }
+    CTunerBase* GetTuner() const { return m_pTuner.get(); }
     HWND GetNotifyWindow() const { return m_hNotifyWnd; }
     // Keeps the window (remote keys) and hands it to the tuner (scan messages).
     void SetNotifyWindow(HWND window);
@@ -165,10 +166,6 @@ public:
     BOOL TestTunerModel(int model, float kHz);
 
     // ---- tuner creation ----
-    // Deletes a tuner the card made, its scan stopped first: a scan worker calls the tuner's
-    // operations, so it stops while the whole tuner still stands. Every tuner the card lets go
-    // goes through here.
-    static void DeleteTuner(CTunerBase* tuner);
     BOOL IsTunerPresent(CTunerBase* tuner);
     // Probes every 8-bit address 0 to 255; TRUE when any answered.
     BOOL ScanI2CBus(std::vector<BYTE>* found);
@@ -303,7 +300,7 @@ protected:
     CRemoteThread* m_pRemoteThread = nullptr;
     CCustomDataAccess* m_pAccess = nullptr;
     HWND m_hNotifyWnd = nullptr;
-    CTunerBase* m_pTuner = nullptr;
+    TunerPtr m_pTuner;
     int m_nAccessKind = ACCESS_KIND_NONE;
     int m_nFactory = 'N';
     int m_nTunerModel = 0;

@@ -66,21 +66,16 @@ BOOL CTVCardFilter::GetFactoryFromModel(int* letter, int model) {
     return FALSE;
 }
 
-CTunerBase* CTVCardFilter::CreateTuner(int model) {
+TunerPtr CTVCardFilter::CreateTuner(int model) {
     if (m_pAccess == nullptr) return nullptr;
     // The factory is the module table: a model without a row has no tuner class.
     const TunerCreator create = FindTunerCreator(model);
     if (create == nullptr) return nullptr;
-    CTunerBase* tuner = create(m_pAccess);
+    TunerPtr tuner(create(m_pAccess));
     if (tuner == nullptr) return nullptr;
     tuner->SetOwnerCard(this);
-    if (!IsTunerPresent(tuner)) DetectTunerAddress(tuner);
+    if (!IsTunerPresent(tuner.get())) DetectTunerAddress(tuner.get());
     return tuner;
-}
-
-void CTVCardFilter::DeleteTuner(CTunerBase* tuner) {
-    if (tuner != nullptr) tuner->StopScan();
-    delete tuner;
 }
 
 BOOL CTVCardFilter::IsTunerPresent(CTunerBase* tuner) {
@@ -198,35 +193,30 @@ BOOL CTVCardFilter::InitTuner() {
 }
 
 BOOL CTVCardFilter::SetTunerModel(int model) {
-    CTunerBase* tuner = CreateTuner(model);
+    TunerPtr tuner = CreateTuner(model);
     if (tuner == nullptr) return FALSE;
     GetFactoryFromModel(&m_nFactory, model);
-    if (m_pTuner != nullptr) {
-        tuner->SetNotifyWindow(m_pTuner->GetNotifyWindow());
-        DeleteTuner(m_pTuner);
-    }
-    m_pTuner = tuner;
+    if (m_pTuner != nullptr) tuner->SetNotifyWindow(m_pTuner->GetNotifyWindow());
+    m_pTuner = std::move(tuner);
     m_nTunerModel = model;
     return TRUE;
 }
 
 BOOL CTVCardFilter::SetTuner(CTunerBase* tuner) {
     if (tuner == nullptr) return FALSE;
-    if (tuner == m_pTuner) return TRUE;
-    DeleteTuner(m_pTuner);
-    m_pTuner = tuner;
+    if (tuner == m_pTuner.get()) return TRUE;
+    m_pTuner.reset(tuner);
     return TRUE;
 }
 
 BOOL CTVCardFilter::TestTunerModel(int model, float kHz) {
-    CTunerBase* tuner = CreateTuner(model);
+    const TunerPtr tuner = CreateTuner(model);
     if (tuner == nullptr) return FALSE;
     BOOL locked = FALSE;
     if (tuner->SetTVChannelFreq(kHz)) {
         Sleep(150);
         locked = tuner->IsTVChannelLocked();
     }
-    DeleteTuner(tuner);
     return locked;
 }
 

@@ -30,7 +30,7 @@ BOOL CRiveskCardFilter::RouteCrossbar(long input, long output) { return RouteCro
 
 BOOL CRiveskCardFilter::SetTunerMode(long mode) {
     if (m_nTunerModel != kModeTunerModel) return 0;
-    auto* tuner = dynamic_cast<CTuner_O100*>(m_pTuner);
+    auto* tuner = dynamic_cast<CTuner_O100*>(m_pTuner.get());
     return tuner != nullptr ? tuner->SetMode(mode) : 0;
 }
 

@@ -41,14 +41,14 @@ BOOL CElgrinCardFilter::ProbeI2CAddress(BYTE address) { return address & 0xC0; }
 
 BOOL CElgrinCardFilter::InitXceiveFirmware() {
     if (m_nTunerModel == kXceiveModel && m_pTuner != nullptr) {
-        if (auto* tuner = dynamic_cast<CXCeive2028*>(m_pTuner)) tuner->InitFirmware();
+        if (auto* tuner = dynamic_cast<CXCeive2028*>(m_pTuner.get())) tuner->InitFirmware();
     }
     return 0;
 }
 
 BOOL CElgrinCardFilter::ResetXceive() {
     if (m_nTunerModel != kXceiveModel || m_pTuner == nullptr) return FALSE;
-    auto* tuner = dynamic_cast<CXCeive2028*>(m_pTuner);
+    auto* tuner = dynamic_cast<CXCeive2028*>(m_pTuner.get());
     return tuner != nullptr ? tuner->Reset() : FALSE;
 }
 

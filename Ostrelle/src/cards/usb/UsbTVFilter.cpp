@@ -102,21 +102,19 @@ HRESULT CUsbTVFilter::OpenEm2800Access(const char* deviceName, int kind) {
 
 HRESULT CUsbTVFilter::InitAccess() { return OpenEm2800Access(m_strTunerFilterName.c_str(), kAccessKind); }
 
-CTunerBase* CUsbTVFilter::MakeUsbTuner(int model) {
+TunerPtr CUsbTVFilter::MakeUsbTuner(int model) {
     if (m_pAccess == nullptr) return nullptr;
-    CTunerBase* tuner = model == 97 ? static_cast<CTunerBase*>(new (std::nothrow) CTuner_P97(m_pAccess))
-                                    : static_cast<CTunerBase*>(new (std::nothrow) CUsbTuner(m_pAccess));
+    TunerPtr tuner(model == 97 ? static_cast<CTunerBase*>(new (std::nothrow) CTuner_P97(m_pAccess))
+                               : static_cast<CTunerBase*>(new (std::nothrow) CUsbTuner(m_pAccess)));
     if (tuner == nullptr) return nullptr;
     tuner->SetOwnerCard(this);
     // The factory's tuner of the model lends its module description; a model without one
     // leaves the tuner's own.
-    CTunerBase* module = CreateTuner(model);
-    tuner->CopyFrom(module);
-    DeleteTuner(module);
+    tuner->CopyFrom(CreateTuner(model).get());
     tuner->SetWriteAddress(kPllWriteAddress);
     if (!ProbeI2CAddress(kDecoderProbeAddress) && ProbeI2CAddress(kBoxDecoderReadAddress)) {
-        if (auto* p97 = dynamic_cast<CTuner_P97*>(tuner)) p97->SetDemodAddress(kBoxDecoderReadAddress);
-        if (auto* usb = dynamic_cast<CUsbTuner*>(tuner)) usb->SetDecoderAddress(kBoxDecoderReadAddress);
+        if (auto* p97 = dynamic_cast<CTuner_P97*>(tuner.get())) p97->SetDemodAddress(kBoxDecoderReadAddress);
+        if (auto* usb = dynamic_cast<CUsbTuner*>(tuner.get())) usb->SetDecoderAddress(kBoxDecoderReadAddress);
     }
     return tuner;
 }
@@ -158,13 +156,10 @@ HRESULT CUsbTVFilter::ReadFactoryModel() {
 }
 
 BOOL CUsbTVFilter::SetTunerModel(int model) {
-    CTunerBase* tuner = MakeUsbTuner(model);
+    TunerPtr tuner = MakeUsbTuner(model);
     if (tuner == nullptr) return FALSE;
-    if (m_pTuner != nullptr) {
-        tuner->SetNotifyWindow(m_pTuner->GetNotifyWindow());
-        DeleteTuner(m_pTuner);
-    }
-    m_pTuner = tuner;
+    if (m_pTuner != nullptr) tuner->SetNotifyWindow(m_pTuner->GetNotifyWindow());
+    m_pTuner = std::move(tuner);
     m_nTunerModel = model;
     GetFactoryFromModel(&m_nFactory, model);
     return TRUE;
@@ -186,9 +181,9 @@ BOOL CUsbTVFilter::GetMaxCaptureSize(SIZE* out) {
 
 BOOL CUsbTVFilter::GetDemodAddress(BYTE* out) {
     if (out == nullptr || m_pTuner == nullptr) return FALSE;
-    if (auto* p97 = dynamic_cast<CTuner_P97*>(m_pTuner)) {
+    if (auto* p97 = dynamic_cast<CTuner_P97*>(m_pTuner.get())) {
         *out = static_cast<BYTE>(p97->GetDemodAddress());
-    } else if (auto* usb = dynamic_cast<CUsbTuner*>(m_pTuner)) {
+    } else if (auto* usb = dynamic_cast<CUsbTuner*>(m_pTuner.get())) {
         *out = usb->GetDecoderAddress();
     } else {
         return FALSE;

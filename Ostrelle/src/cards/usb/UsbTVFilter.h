@@ -81,7 +81,7 @@ protected:
     // writes 0 to it and waits 10 ms before the key register is read.
     BOOL ReadBoxControllerKey(BYTE device, KeyAcknowledge acknowledge, BYTE* key);
     // The USB tuner of `model` on the card's access object, or null.
-    CTunerBase* MakeUsbTuner(int model);
+    TunerPtr MakeUsbTuner(int model);
     // Opens a CEm2800Access by `deviceName` with access kind `kind`.
     HRESULT OpenEm2800Access(const char* deviceName, int kind);
 };
