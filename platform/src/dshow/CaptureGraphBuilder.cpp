@@ -1,6 +1,6 @@
 // The capture graph builder (CLSID_CaptureGraphBuilder2): finds pins and interfaces around a
 // capture filter, bringing a card's upstream devices (crossbar, TV tuner, TV audio) into the
-// graph when its search may go upstream, and renders capture streams, through the device a
+// graph when its search goes upstream, and renders capture streams, through the device a
 // rendered pin feeds (a hardware encoder) when there is one.
 #include "CaptureGraphBuilder.h"
 
@@ -231,10 +231,10 @@ STDMETHODIMP CaptureGraphBuilder::FindInterface(const GUID* pCategory, const GUI
     const bool downOnly = pCategory && IsEqualGUID(*pCategory, LOOK_DOWNSTREAM_ONLY);
     const bool upOnly = pCategory && IsEqualGUID(*pCategory, LOOK_UPSTREAM_ONLY);
     std::vector<IBaseFilter*> seen{pf};
-    // A search that may look upstream first brings the card's upstream devices in.
-    if (!downOnly) BringInUpstream(pf);
     auto downstreamOf = [&](IPin* out) { return Ask(out, riid, ppint) || SearchDownstream(out, riid, ppint, seen); };
+    // Looking upstream brings the card's upstream devices in first.
     auto upstream = [&] {
+        BringInUpstream(pf);
         for (auto& in : MatchingPins(pf, {PINDIR_INPUT, nullptr, nullptr, false}))
             if (Ask(in, riid, ppint)) return true;
         return SearchUpstream(pf, riid, ppint, seen);
@@ -257,6 +257,7 @@ STDMETHODIMP CaptureGraphBuilder::FindInterface(const GUID* pCategory, const GUI
     if (AskFilterAndPins(pf, riid, ppint)) return S_OK;
     for (auto& out : outputs)
         if (SearchDownstream(out, riid, ppint, seen)) return S_OK;
+    BringInUpstream(pf);
     return SearchUpstream(pf, riid, ppint, seen) ? S_OK : E_NOINTERFACE;
 }
 
