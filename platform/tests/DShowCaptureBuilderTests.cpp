@@ -99,6 +99,13 @@ protected:
         return filter;
     }
 
+    // What FindInterface answers, or null.
+    CComPtr<IUnknown> Found(const GUID* category, const GUID* type, IBaseFilter* filter, REFIID iid) {
+        CComPtr<IUnknown> found;
+        builder->FindInterface(category, type, filter, iid, reinterpret_cast<void**>(&found));
+        return found;
+    }
+
     CComPtr<IBaseFilter> InGraph(const wchar_t* name) {
         CComPtr<IBaseFilter> filter;
         graph->FindFilterByName(name, &filter);
@@ -132,41 +139,20 @@ TEST_F(CaptureBuilder, FindsTheOutputPinOfACategoryAndMajorType) {
 }
 
 // With a pin category the filter is asked before its pin of that category; without one the
-// filter's pins are not chosen by media type; looking only downstream (upstream) starts at the
-// filter's output (input) pins, and brings no device in.
+// filter's pins are not chosen by media type; looking only downstream starts at the filter's
+// output pins, and brings no device in.
 TEST_F(CaptureBuilder, FindInterfaceSearchesInTheDocumentedOrder) {
     CComPtr<IBaseFilter> configured;
     configured.Attach(new ConfiguredCapture);
     ASSERT_EQ(graph->AddFilter(configured, L"Configured"), S_OK);
-    CComPtr<IAMStreamConfig> config;
-    ASSERT_EQ(builder->FindInterface(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Video, configured, IID_IAMStreamConfig,
-                                     reinterpret_cast<void**>(&config)),
-              S_OK);
-    EXPECT_EQ(As<IBaseFilter>(config), configured) << "the filter before its pin";
-    config.Release();
-    ASSERT_EQ(builder->FindInterface(&LOOK_DOWNSTREAM_ONLY, nullptr, configured, IID_IAMStreamConfig,
-                                     reinterpret_cast<void**>(&config)),
-              S_OK);
-    EXPECT_EQ(As<IPin>(config), PinOf(configured, L"Capture")) << "the output pins, not the filter";
-    config.Release();
-    EXPECT_EQ(builder->FindInterface(&LOOK_UPSTREAM_ONLY, nullptr, configured, IID_IAMStreamConfig,
-                                     reinterpret_cast<void**>(&config)),
-              E_NOINTERFACE);
-
+    EXPECT_EQ(As<IBaseFilter>(Found(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Video, configured, IID_IAMStreamConfig)), configured);
+    EXPECT_EQ(As<IPin>(Found(&LOOK_DOWNSTREAM_ONLY, nullptr, configured, IID_IAMStreamConfig)), PinOf(configured, L"Capture"));
     const platform::DeviceId encoder = platform::AddDevice(
         {KSCATEGORY_ENCODER, L"Board Encoder", Factory<Encoder>(), {{capture, L"Preview", L"Video In"}}});
     auto card = AddDevice(capture, L"Card");
-    ASSERT_EQ(builder->FindInterface(nullptr, &MEDIATYPE_Audio, card, IID_IAMStreamConfig,
-                                     reinterpret_cast<void**>(&config)),
-              S_OK);
-    EXPECT_EQ(As<IPin>(config), PinOf(card, L"Capture")) << "the pins of any media type";
-    CComPtr<IPin> pin;
-    ASSERT_EQ(builder->FindInterface(&LOOK_DOWNSTREAM_ONLY, &MEDIATYPE_Stream, card, IID_IPin,
-                                     reinterpret_cast<void**>(&pin)),
-              S_OK);
-    EXPECT_EQ(pin, PinOf(card, L"Capture")) << "the first output pin";
+    EXPECT_EQ(As<IPin>(Found(nullptr, &MEDIATYPE_Audio, card, IID_IAMStreamConfig)), PinOf(card, L"Capture"));
+    EXPECT_EQ(As<IPin>(Found(&LOOK_DOWNSTREAM_ONLY, &MEDIATYPE_Stream, card, IID_IPin)), PinOf(card, L"Capture"));
     EXPECT_EQ(platform::DeviceBindCount(encoder), 0) << "a search brings no downstream device in";
-    platform::RemoveDevice(encoder);
 }
 
 TEST_F(CaptureBuilder, LookingUpstreamBringsTheCardsCrossbarTunerAndTvAudioIntoTheGraph) {

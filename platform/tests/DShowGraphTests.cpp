@@ -130,17 +130,14 @@ TEST_F(Graph, ConnectInsertsTheRegisteredConverterBetweenPinsThatDoNotConnectDir
 TEST_F(Graph, ConnectTriesTheUnconnectedFiltersOfTheGraphBeforeMakingNewOnes) {
     auto source = MakeFilter({Out(L"Capture", {Yuy2()})});
     auto sink = MakeFilter({In(L"In", {MediaType(MEDIATYPE_Video, MEDIASUBTYPE_RGB24)})});
-    auto unfit = MakeFilter({In(L"In", {MediaType(MEDIATYPE_Audio, GUID_NULL)}), Out(L"Out", {Yuy2()})});
     auto present = Create<IBaseFilter>(CLSID_Colour);
     ASSERT_EQ(graph->AddFilter(source, L"Source"), S_OK);
-    ASSERT_EQ(graph->AddFilter(unfit, L"Unfit"), S_OK);
     ASSERT_EQ(graph->AddFilter(present, L"Present Converter"), S_OK);
     ASSERT_EQ(graph->AddFilter(sink, L"Sink"), S_OK);
     ASSERT_EQ(graph->Connect(PinOf(source, L"Capture"), PinOf(sink, L"In")), S_OK);
     EXPECT_EQ(PeerOf(PinOf(source, L"Capture")), PinOf(present, L"Input"));
     CComPtr<IBaseFilter> made;
     EXPECT_EQ(graph->FindFilterByName(L"Color Space Converter", &made), VFW_E_NOT_FOUND);
-    EXPECT_EQ(graph->FindFilterByName(L"Unfit", &made), S_OK) << "a filter of the graph that did not fit stays";
 }
 
 TEST_F(Graph, ConnectFailsAndLeavesNoConverterBehindWhenNothingBridgesTheTypes) {

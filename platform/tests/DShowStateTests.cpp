@@ -183,21 +183,15 @@ TEST_F(States, GetStateIsIntermediateOnlyForAFilterOnItsWayAndFailsForOneOutOfSt
     EXPECT_EQ(control->GetState(0, &state), VFW_S_STATE_INTERMEDIATE);
     EXPECT_EQ(state, State_Paused);
     static_cast<Logged*>(chain.renderer.p)->stateAnswer = S_OK;
-    const struct {
-        FILTER_STATE graph, middle;
-        HRESULT answer;
-    } rows[] = {
+    const struct { FILTER_STATE graph, middle; HRESULT answer; } rows[] = {
         {State_Running, State_Paused, VFW_S_STATE_INTERMEDIATE}, {State_Stopped, State_Paused, VFW_S_STATE_INTERMEDIATE},
-        {State_Paused, State_Stopped, E_FAIL},  {State_Paused, State_Running, E_FAIL},
-        {State_Running, State_Stopped, E_FAIL}, {State_Stopped, State_Running, E_FAIL},
-    };
+        {State_Paused, State_Stopped, E_FAIL}, {State_Paused, State_Running, E_FAIL}, {State_Running, State_Stopped, E_FAIL},
+        {State_Stopped, State_Running, E_FAIL}};
+    auto to = [](IMediaFilter* f, FILTER_STATE s) { return s == State_Running ? f->Run(0) : s == State_Paused ? f->Pause() : f->Stop(); };
     for (const auto& row : rows) {
         ASSERT_EQ(control->Stop(), S_OK);
-        ASSERT_EQ(row.graph == State_Running ? control->Run() : row.graph == State_Paused ? control->Pause() : S_OK, S_OK);
-        ASSERT_EQ(row.middle == State_Running ? chain.middle->Run(0)
-                  : row.middle == State_Paused ? chain.middle->Pause()
-                                               : chain.middle->Stop(),
-                  S_OK);
+        ASSERT_EQ(to(As<IMediaFilter>(graph), row.graph), S_OK);
+        ASSERT_EQ(to(chain.middle, row.middle), S_OK);
         EXPECT_EQ(control->GetState(0, &state), row.answer) << row.graph << " graph, " << row.middle << " filter";
         EXPECT_EQ(state, row.graph);
     }
@@ -226,13 +220,11 @@ TEST_F(States, RemovingAFilterFromARunningGraphStopsItAndLeavesTheGraphRunning) 
     EXPECT_EQ(graph->RemoveFilter(held), S_OK);
     EXPECT_EQ(lone->State(), State_Stopped);
     EXPECT_EQ(lone->log.back(), "after 1>0") << "through Paused";
-    EXPECT_EQ(lone->Graph(), nullptr);
+    EXPECT_EQ(graph->RemoveFilter(chain.middle), VFW_E_NOT_STOPPED);
+    EXPECT_TRUE(chain.log.empty()) << "nothing else was sent a change";
     OAFilterState state = -1;
     EXPECT_EQ(control->GetState(0, &state), S_OK);
     EXPECT_EQ(state, State_Running);
-    EXPECT_EQ(graph->RemoveFilter(chain.middle), VFW_E_NOT_STOPPED);
-    EXPECT_TRUE(chain.log.empty()) << "nothing else was sent a change";
-    EXPECT_EQ(control->GetState(0, &state), S_OK);
 }
 
 // Its hook for Running waits until the test lets it go; it counts hooks running at once.

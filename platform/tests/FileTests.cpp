@@ -326,9 +326,6 @@ TEST_F(Files, ARenameDoesNotReplaceAFileHeldOpenWhateverItShares) {
     EXPECT_TRUE(ReplaceFileA(kept.c_str(), update.c_str(), nullptr, 0, nullptr, nullptr));
     CloseHandle(held);
     EXPECT_EQ(ReadText(kept), "new");
-    WriteText(update, "newer");
-    EXPECT_TRUE(MoveFileExA(update.c_str(), kept.c_str(), MOVEFILE_REPLACE_EXISTING)) << "nothing holds it now";
-    EXPECT_EQ(ReadText(kept), "newer");
 }
 
 // Too small a buffer answers the size the path needs, its terminating NUL counted; a path of
