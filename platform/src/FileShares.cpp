@@ -1,7 +1,8 @@
 // Share modes: see FileShares.h.
 //
 // Each open holds its share mode as shared locks on bytes far past any file's end: one byte for
-// each thing it does (reads, writes) and one for each thing it does not share. Before it takes its
+// each thing it does (reads, writes), one for each thing it does not share, and one that says it
+// is open at all. Before it takes its
 // own, an open looks for another's lock on the opposite bytes: "denies writing" when it writes,
 // "writes" when it does not share writing. The locks are open-file-description locks (F_OFD_*):
 // they belong to the open, not to the process, so two opens in one process meet as two opens in
@@ -29,10 +30,12 @@ namespace {
 enum Use { kRead, kWrite, kDelete, kUses };
 constexpr DWORD kShareOf[kUses] = {FILE_SHARE_READ, FILE_SHARE_WRITE, FILE_SHARE_DELETE};
 
-// The record's bytes: kUses that say what an open does, then kUses that say what it denies.
-constexpr off_t kRecord = std::numeric_limits<off_t>::max() - 2 * kUses;
+// The record's bytes: kUses that say what an open does, then kUses that say what it denies, then
+// the one every open holds.
+constexpr off_t kRecord = std::numeric_limits<off_t>::max() - 2 * kUses - 1;
 constexpr off_t DoesByte(int use) { return kRecord + use; }
 constexpr off_t DeniesByte(int use) { return kRecord + kUses + use; }
+constexpr off_t kOpenByte = kRecord + 2 * kUses;
 
 bool Does(DWORD access, int use) {
     return (use == kRead && (access & GENERIC_READ)) || (use == kWrite && (access & GENERIC_WRITE));
@@ -76,16 +79,22 @@ bool PlainFile(int fd) {
 }  // namespace
 
 DWORD HoldShare(int fd, DWORD access, DWORD shareMode) {
-    // An open that neither reads nor writes (one that asks for attributes or a name) is not
-    // checked and checks nobody, as on Windows.
-    if (!Does(access, kRead) && !Does(access, kWrite)) return ERROR_SUCCESS;
     if (!PlainFile(fd)) return ERROR_SUCCESS;
     Turn turn(fd);
+    // An open that neither reads nor writes (one that asks for attributes or a name) is not
+    // checked and checks nobody, as on Windows; it still keeps the file from being replaced.
+    const bool readable = (::fcntl(fd, F_GETFL) & O_ACCMODE) != O_WRONLY;  // shared locks need reading
+    struct flock open = ByteLock(F_RDLCK, kOpenByte);
+    if (!Does(access, kRead) && !Does(access, kWrite)) {
+        if (readable) (void)::fcntl(fd, F_OFD_SETLK, &open);
+        return ERROR_SUCCESS;
+    }
     for (int use = 0; use < kUses; ++use) {
         if (Does(access, use) && HeldElsewhere(fd, DeniesByte(use))) return ERROR_SHARING_VIOLATION;
         if (!(shareMode & kShareOf[use]) && HeldElsewhere(fd, DoesByte(use))) return ERROR_SHARING_VIOLATION;
     }
-    if ((::fcntl(fd, F_GETFL) & O_ACCMODE) == O_WRONLY) return ERROR_SUCCESS;  // shared locks need reading
+    if (!readable) return ERROR_SUCCESS;
+    (void)::fcntl(fd, F_OFD_SETLK, &open);
     for (int use = 0; use < kUses; ++use) {
         struct flock does = ByteLock(F_RDLCK, DoesByte(use)), denies = ByteLock(F_RDLCK, DeniesByte(use));
         if (Does(access, use)) (void)::fcntl(fd, F_OFD_SETLK, &does);
@@ -100,13 +109,14 @@ int HoldableAccess(const std::string& path, int access) {
     return O_RDWR;
 }
 
-BOOL ReplaceShared(const std::string& path, const std::function<BOOL()>& replace) {
+BOOL ReplaceShared(const std::string& path, Holders refusing, const std::function<BOOL()>& replace) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return replace();  // nothing there, or nothing this process may look into
     BOOL replaced;
     {
         Turn turn(fd);
-        const bool refused = PlainFile(fd) && HeldElsewhere(fd, DeniesByte(kDelete));
+        const off_t held = refusing == Holders::Any ? kOpenByte : DeniesByte(kDelete);
+        const bool refused = PlainFile(fd) && HeldElsewhere(fd, held);
         if (refused) SetLastError(ERROR_ACCESS_DENIED);
         replaced = refused ? FALSE : replace();
     }

@@ -1,8 +1,9 @@
 // Share modes of the files the platform opens, kept as Windows keeps them: an open says what it
 // does with the file (reads, writes) and what it lets the file's other opens do (FILE_SHARE_*).
 // An open that would do what another open does not share, or that does not share what another
-// open does, is refused with ERROR_SHARING_VIOLATION; a file is replaced only while every open of
-// it shares deleting. Internal to the platform library.
+// open does, is refused with ERROR_SHARING_VIOLATION. A file is replaced by a rename only while
+// nothing holds it open, and by ReplaceFileA while every open of it shares deleting. Internal to
+// the platform library.
 #pragma once
 
 #include <functional>
@@ -25,8 +26,12 @@ DWORD HoldShare(int fd, DWORD access, DWORD shareMode);
 // plain file is there (a FIFO opened for reading too would never lack a reader).
 int HoldableAccess(const std::string& path, int access);
 
-// Runs `replace` (a rename onto the file at `path`) while no open of that file starts, when every
-// open of it shares deleting; else ERROR_ACCESS_DENIED is set and FALSE answered.
-BOOL ReplaceShared(const std::string& path, const std::function<BOOL()>& replace);
+// Which opens of a file keep it from being replaced: any open at all, or those that do not share
+// deleting.
+enum class Holders { Any, NotSharingDelete };
+
+// Runs `replace` (a rename onto the file at `path`) while no open of that file starts, when no
+// open of it is one of `refusing`; else ERROR_ACCESS_DENIED is set and FALSE answered.
+BOOL ReplaceShared(const std::string& path, Holders refusing, const std::function<BOOL()>& replace);
 
 }  // namespace platform::files

@@ -457,9 +457,10 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
         return Fail(ERROR_ACCESS_DENIED);
     }
     // A plain rename replaces the target in one step: it is either the old file or the new one.
-    // A target that another handle holds open without FILE_SHARE_DELETE is not replaced.
+    // A target that another handle holds open is not replaced, whatever that handle shares.
     return platform::files::ReplaceShared(
-        target, [&] { return ::rename(source.c_str(), target.c_str()) == 0 ? TRUE : FailErrno(target); });
+        target, platform::files::Holders::Any,
+        [&] { return ::rename(source.c_str(), target.c_str()) == 0 ? TRUE : FailErrno(target); });
 }
 
 BOOL ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flags, LPVOID, LPVOID) {
@@ -471,7 +472,7 @@ BOOL ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flag
     struct stat st;
     if (::stat(target.c_str(), &st) != 0) return FailErrno(target);
     // A file that another handle holds open without FILE_SHARE_DELETE is not replaced.
-    return platform::files::ReplaceShared(target, [&]() -> BOOL {
+    return platform::files::ReplaceShared(target, platform::files::Holders::NotSharingDelete, [&]() -> BOOL {
         if (platform::ReplaceDurably(platform::NativePath(replacement), target, st.st_mode & 07777)) return TRUE;
         if (errno == EMLINK) return Fail(ERROR_UNABLE_TO_REMOVE_REPLACED);
         return FailErrno(target);

@@ -58,6 +58,17 @@ struct Capture : FilterBase {
     }
 };
 
+// A capture filter that answers IAMStreamConfig itself as well as on its capture pin.
+struct ConfiguredCapture : With<Capture, platform::dshow::StreamConfigMixin> {};
+
+// A hardware encoder that takes a capture filter's preview pin.
+struct Encoder : FilterBase {
+    Encoder() : FilterBase(CLSID_TestFilter) {
+        AddPin(In(L"Video In", {Yuy2()}));
+        AddPin(Out(L"Program", {Yuy2()}));
+    }
+};
+
 template <class T>
 platform::DeviceFilterFactory Factory() {
     return [](REFIID riid, void** ppv) { return platform::CreateComObject<T>(riid, ppv); };
@@ -88,6 +99,13 @@ protected:
         return filter;
     }
 
+    // What FindInterface answers, or null.
+    CComPtr<IUnknown> Found(const GUID* category, const GUID* type, IBaseFilter* filter, REFIID iid) {
+        CComPtr<IUnknown> found;
+        builder->FindInterface(category, type, filter, iid, reinterpret_cast<void**>(&found));
+        return found;
+    }
+
     CComPtr<IBaseFilter> InGraph(const wchar_t* name) {
         CComPtr<IBaseFilter> filter;
         graph->FindFilterByName(name, &filter);
@@ -110,7 +128,7 @@ TEST_F(CaptureBuilder, FindsTheOutputPinOfACategoryAndMajorType) {
     pin.Release();
     EXPECT_EQ(builder->FindInterface(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Interleaved, card, IID_IPin,
                                      reinterpret_cast<void**>(&pin)),
-              E_FAIL)
+              E_NOINTERFACE)
         << "the card's capture pin carries no interleaved stream";
 
     CComPtr<IAMStreamConfig> config;
@@ -118,6 +136,23 @@ TEST_F(CaptureBuilder, FindsTheOutputPinOfACategoryAndMajorType) {
                                      reinterpret_cast<void**>(&config)),
               S_OK);
     EXPECT_EQ(As<IPin>(config), PinOf(card, L"Capture")) << "the capture pin's own stream configuration";
+}
+
+// With a pin category the filter is asked before its pin of that category; without one the
+// filter's pins are not chosen by media type; looking only downstream starts at the filter's
+// output pins, and brings no device in.
+TEST_F(CaptureBuilder, FindInterfaceSearchesInTheDocumentedOrder) {
+    CComPtr<IBaseFilter> configured;
+    configured.Attach(new ConfiguredCapture);
+    ASSERT_EQ(graph->AddFilter(configured, L"Configured"), S_OK);
+    EXPECT_EQ(As<IBaseFilter>(Found(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Video, configured, IID_IAMStreamConfig)), configured);
+    EXPECT_EQ(As<IPin>(Found(&LOOK_DOWNSTREAM_ONLY, nullptr, configured, IID_IAMStreamConfig)), PinOf(configured, L"Capture"));
+    const platform::DeviceId encoder = platform::AddDevice(
+        {KSCATEGORY_ENCODER, L"Board Encoder", Factory<Encoder>(), {{capture, L"Preview", L"Video In"}}});
+    auto card = AddDevice(capture, L"Card");
+    EXPECT_EQ(As<IPin>(Found(nullptr, &MEDIATYPE_Audio, card, IID_IAMStreamConfig)), PinOf(card, L"Capture"));
+    EXPECT_EQ(As<IPin>(Found(&LOOK_DOWNSTREAM_ONLY, &MEDIATYPE_Stream, card, IID_IPin)), PinOf(card, L"Capture"));
+    EXPECT_EQ(platform::DeviceBindCount(encoder), 0) << "a search brings no downstream device in";
 }
 
 TEST_F(CaptureBuilder, LookingUpstreamBringsTheCardsCrossbarTunerAndTvAudioIntoTheGraph) {
@@ -204,6 +239,7 @@ TEST_F(CaptureBuilder, FindPinPicksByDirectionCategoryAndConnection) {
 }
 
 TEST_F(CaptureBuilder, RenderStreamConnectsTheCapturePinToARendererAndBringsTheCardsDevicesIn) {
+    platform::AddDevice({KSCATEGORY_ENCODER, L"Board Encoder", Factory<Encoder>(), {{capture, L"Preview", L"Video In"}}});
     auto card = AddDevice(capture, L"Card");
     auto renderer = Create<IBaseFilter>(CLSID_VideoMixingRenderer9);
     graph->AddFilter(renderer, L"VMR");
@@ -211,6 +247,10 @@ TEST_F(CaptureBuilder, RenderStreamConnectsTheCapturePinToARendererAndBringsTheC
     EXPECT_EQ(PeerOf(PinOf(card, L"Capture")), PinOf(renderer, L"VMR Input0"));
     EXPECT_TRUE(InGraph(L"713x BDA Analog TvTuner"));
     ASSERT_EQ(builder->RenderStream(&PIN_CATEGORY_PREVIEW, &MEDIATYPE_Video, card, nullptr, nullptr), S_OK);
+    auto encoder = InGraph(L"Board Encoder");
+    ASSERT_TRUE(encoder) << "the device the preview pin feeds";
+    EXPECT_EQ(PeerOf(PinOf(card, L"Preview")), PinOf(encoder, L"Video In"));
+    EXPECT_TRUE(PeerOf(PinOf(encoder, L"Program"))) << "rendered on from the device";
     EXPECT_TRUE(InGraph(L"Video Renderer"));
 }
 

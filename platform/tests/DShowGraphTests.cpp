@@ -125,6 +125,21 @@ TEST_F(Graph, ConnectInsertsTheRegisteredConverterBetweenPinsThatDoNotConnectDir
     FreeMediaType(mt);
 }
 
+// Intelligent connect tries the graph's filters that are not yet connected, in the graph's order,
+// before it makes new ones.
+TEST_F(Graph, ConnectTriesTheUnconnectedFiltersOfTheGraphBeforeMakingNewOnes) {
+    auto source = MakeFilter({Out(L"Capture", {Yuy2()})});
+    auto sink = MakeFilter({In(L"In", {MediaType(MEDIATYPE_Video, MEDIASUBTYPE_RGB24)})});
+    auto present = Create<IBaseFilter>(CLSID_Colour);
+    ASSERT_EQ(graph->AddFilter(source, L"Source"), S_OK);
+    ASSERT_EQ(graph->AddFilter(present, L"Present Converter"), S_OK);
+    ASSERT_EQ(graph->AddFilter(sink, L"Sink"), S_OK);
+    ASSERT_EQ(graph->Connect(PinOf(source, L"Capture"), PinOf(sink, L"In")), S_OK);
+    EXPECT_EQ(PeerOf(PinOf(source, L"Capture")), PinOf(present, L"Input"));
+    CComPtr<IBaseFilter> made;
+    EXPECT_EQ(graph->FindFilterByName(L"Color Space Converter", &made), VFW_E_NOT_FOUND);
+}
+
 TEST_F(Graph, ConnectFailsAndLeavesNoConverterBehindWhenNothingBridgesTheTypes) {
     auto source = MakeFilter({Out(L"Capture", {Yuy2()})});
     auto sink = MakeFilter({In(L"In", {MediaType(MEDIATYPE_Audio, GUID_NULL)})});

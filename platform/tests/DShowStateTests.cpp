@@ -70,7 +70,7 @@ TEST_F(States, AFilterThatRefusesToStopKeepsTheGraphPausedAndInIt) {
     EXPECT_EQ(first->State(), State_Stopped) << "the others stopped all the same";
     EXPECT_EQ(second->State(), State_Paused) << "a running graph stops through Paused";
     EXPECT_EQ(GraphState(), State_Paused) << "not every filter took Stopped";
-    EXPECT_EQ(graph->RemoveFilter(b), VFW_E_NOT_STOPPED);
+    EXPECT_EQ(graph->RemoveFilter(b), VFW_E_WRONG_STATE) << "a filter that refuses to stop stays";
 
     second->stopResult = third->stopResult = S_OK;
     EXPECT_EQ(control->Stop(), S_OK);
@@ -172,8 +172,9 @@ TEST_F(States, PauseGivesTheDefaultClockUnlessNoneWasSet) {
     EXPECT_EQ(clock, nullptr);
 }
 
-// The graph answers VFW_S_STATE_INTERMEDIATE while a filter has not reached its state.
-TEST_F(States, GetStateIsIntermediateWhileAFilterHasNotReachedTheState) {
+// The graph answers VFW_S_STATE_INTERMEDIATE while a filter is on its way to the graph's state,
+// and E_FAIL where a filter is out of step the other way.
+TEST_F(States, GetStateIsIntermediateOnlyForAFilterOnItsWayAndFailsForOneOutOfStep) {
     Chain chain(graph);
     ASSERT_EQ(control->Pause(), S_OK);
     OAFilterState state = -1;
@@ -182,9 +183,48 @@ TEST_F(States, GetStateIsIntermediateWhileAFilterHasNotReachedTheState) {
     EXPECT_EQ(control->GetState(0, &state), VFW_S_STATE_INTERMEDIATE);
     EXPECT_EQ(state, State_Paused);
     static_cast<Logged*>(chain.renderer.p)->stateAnswer = S_OK;
-    ASSERT_EQ(chain.middle->Stop(), S_OK);  // out of step
-    EXPECT_EQ(control->GetState(0, &state), VFW_S_STATE_INTERMEDIATE);
-    EXPECT_EQ(state, State_Paused);
+    const struct { FILTER_STATE graph, middle; HRESULT answer; } rows[] = {
+        {State_Running, State_Paused, VFW_S_STATE_INTERMEDIATE}, {State_Stopped, State_Paused, VFW_S_STATE_INTERMEDIATE},
+        {State_Paused, State_Stopped, E_FAIL}, {State_Paused, State_Running, E_FAIL}, {State_Running, State_Stopped, E_FAIL},
+        {State_Stopped, State_Running, E_FAIL}};
+    auto to = [](IMediaFilter* f, FILTER_STATE s) { return s == State_Running ? f->Run(0) : s == State_Paused ? f->Pause() : f->Stop(); };
+    for (const auto& row : rows) {
+        ASSERT_EQ(control->Stop(), S_OK);
+        ASSERT_EQ(to(As<IMediaFilter>(graph), row.graph), S_OK);
+        ASSERT_EQ(to(chain.middle, row.middle), S_OK);
+        EXPECT_EQ(control->GetState(0, &state), row.answer) << row.graph << " graph, " << row.middle << " filter";
+        EXPECT_EQ(state, row.graph);
+    }
+}
+
+// Releasing the graph stops its filters that are not stopped, and sends the others nothing.
+TEST_F(States, ReleasingAGraphStopsOnlyTheFiltersThatAreNotStopped) {
+    Chain chain(graph);
+    ASSERT_EQ(control->Pause(), S_OK);
+    ASSERT_EQ(chain.middle->Stop(), S_OK);
+    chain.log.clear();
+    control.Release();
+    graph.Release();
+    EXPECT_EQ(chain.log, (std::vector<std::string>{"renderer Stop", "source Stop"}));
+}
+
+// A filter leaves a paused or running graph stopped, through Paused; the graph and the other
+// filters keep their state. One connected to a filter that is not stopped stays as it was.
+TEST_F(States, RemovingAFilterFromARunningGraphStopsItAndLeavesTheGraphRunning) {
+    Chain chain(graph);
+    auto* lone = new Stubborn;
+    auto held = Own(lone);
+    graph->AddFilter(held, L"Lone");
+    ASSERT_EQ(control->Run(), S_OK);
+    chain.log.clear();
+    EXPECT_EQ(graph->RemoveFilter(held), S_OK);
+    EXPECT_EQ(lone->State(), State_Stopped);
+    EXPECT_EQ(lone->log.back(), "after 1>0") << "through Paused";
+    EXPECT_EQ(graph->RemoveFilter(chain.middle), VFW_E_NOT_STOPPED);
+    EXPECT_TRUE(chain.log.empty()) << "nothing else was sent a change";
+    OAFilterState state = -1;
+    EXPECT_EQ(control->GetState(0, &state), S_OK);
+    EXPECT_EQ(state, State_Running);
 }
 
 // Its hook for Running waits until the test lets it go; it counts hooks running at once.

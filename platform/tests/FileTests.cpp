@@ -314,20 +314,29 @@ TEST_F(Files, ASecondOpenThatTheFirstDoesNotShareIsASharingViolation) {
     }
 }
 
-TEST_F(Files, AFileOpenWithoutShareDeleteIsNotReplaced) {
+// A rename refuses a target that any handle holds open, whatever it shares, also one that asks
+// for neither reading nor writing; ReplaceFileA replaces a file whose every handle shares deleting.
+TEST_F(Files, ARenameDoesNotReplaceAFileHeldOpenWhateverItShares) {
     const std::string kept = HomePath("kept.txt"), update = HomePath("update.txt");
     WriteText(kept, "old");
     WriteText(update, "new");
+    for (DWORD access : {DWORD(GENERIC_READ), DWORD(0)}) {
+        HANDLE held = CreateFileA(kept.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+        EXPECT_FALSE(MoveFileExA(update.c_str(), kept.c_str(), MOVEFILE_REPLACE_EXISTING)) << access;
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+        EXPECT_EQ(ReadText(update), "new");
+        CloseHandle(held);
+    }
+    EXPECT_EQ(ReadText(kept), "old");
     HANDLE held = CreateFileA(kept.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               0, nullptr);
-    EXPECT_FALSE(MoveFileExA(update.c_str(), kept.c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_FALSE(ReplaceFileA(kept.c_str(), update.c_str(), nullptr, 0, nullptr, nullptr));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
-    EXPECT_EQ(ReadText(update), "new");
     CloseHandle(held);
-    EXPECT_EQ(ReadText(kept), "old");
     held = CreateFileA(kept.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
                        nullptr);
-    EXPECT_TRUE(MoveFileExA(update.c_str(), kept.c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_TRUE(ReplaceFileA(kept.c_str(), update.c_str(), nullptr, 0, nullptr, nullptr));
     CloseHandle(held);
     EXPECT_EQ(ReadText(kept), "new");
 }

@@ -82,6 +82,7 @@ protected:
         entry.upstream = {{captures[board], L"656", L"656"}, {captures[board], L"I2S", L"I2S"}};
         entry.category = KSCATEGORY_ENCODER;
         entry.friendlyName = L"Rivesk MPEG Encoder";
+        entry.devicePath = cardtest::BoardPath(board, L"encoder");
         entry.factory = [outputs, calls](REFIID riid, void** ppv) -> HRESULT {
             return platform::CreateComObject<TestEncoder>(riid, ppv, outputs, calls);
         };

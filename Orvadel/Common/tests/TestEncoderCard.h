@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -79,9 +80,15 @@ public:
     }
 };
 
-inline platform::DeviceId AddEncoderCardDevice() {
+// The DevicePath of a filter of board `board`: one device instance for all of a board's filters.
+inline std::wstring BoardPath(int board, const wchar_t* reference) {
+    return L"\\\\?\\pci#test_board#" + std::to_wstring(board) + L"#{00000000-0000-0000-0000-000000000000}\\" + reference;
+}
+
+inline platform::DeviceId AddEncoderCardDevice(int board) {
     platform::DeviceEntry entry;
     entry.category = CLSID_VideoInputDeviceCategory;
+    entry.devicePath = BoardPath(board, L"capture");
     entry.friendlyName = L"Test Encoder Card Capture";
     entry.factory = [](REFIID riid, void** ppv) -> HRESULT {
         return platform::CreateComObject<TestCaptureDevice>(riid, ppv);
@@ -98,7 +105,7 @@ protected:
         RegisterCardFilterClasses();
         RegisterStationFilterClasses();
         CTestEncoderCard::Reset();
-        for (platform::DeviceId& capture : captures) capture = AddEncoderCardDevice();
+        for (int board = 0; board < 2; ++board) captures[board] = AddEncoderCardDevice(board);
     }
     void TearDown() override {
         card.reset();

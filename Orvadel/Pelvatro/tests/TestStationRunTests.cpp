@@ -509,6 +509,7 @@ TEST_P(MixedCardsRecord, EachCardRecordsThroughItsOwnEncoderAndAFailingOneFailsA
 // A recording makes about 124 writes.
 INSTANTIATE_TEST_SUITE_P(Rows, MixedCardsRecord,
                          testing::Values(RecordRow{"KQ", "KQ", "", -1, 0, -1, nullptr},
+                                         RecordRow{"KK", "KK", "", -1, 0, -1, nullptr},
                                          RecordRow{"KQKQ", "KQKQ", "", -1, 0, -1, nullptr},
                                          RecordRow{"kK", "kK", "", -1, 0, 0, "录像失败: 本卡没有编码器"},
                                          RecordRow{"KK_EncoderStopsAt2s", "KK", ", \"encoderStopsAfterMs\": 2000", -1, 0, 1,

@@ -6,6 +6,7 @@
 #include <dshow.h>
 
 #include <functional>
+#include <string>
 
 #include "graph/NameText.h"
 
@@ -18,3 +19,10 @@ typedef std::function<BOOL(IMoniker* moniker, const char* friendlyName)> DeviceV
 // ended the walk, else the result of the last Next (S_FALSE). The name is converted into
 // `nameSize` bytes (128 unless the caller keeps names of another size).
 HRESULT ForEachDevice(REFGUID category, const DeviceVisitor& visit, size_t nameSize = kFilterNameSize);
+
+// The DevicePath of a device's property bag; empty when it has none.
+std::string ReadDevicePath(IMoniker* moniker);
+
+// The device instance a DevicePath names (the part before its interface class, "#{...}"), in
+// lower case: every filter a driver exposes for one board shares it. Empty for a path without one.
+std::string DeviceBoardOf(const std::string& devicePath);

@@ -58,6 +58,7 @@ void CRootFilter::BindDevice(const GUID* category, const char* friendlyName, int
             CopyNameText(m_szDeviceName, sizeof(m_szDeviceName), found);
         }
         bound = moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter, reinterpret_cast<void**>(&m_pFilter));
+        if (bound == S_OK) m_strDevicePath = ReadDevicePath(moniker);
         return TRUE;
     });
     if (bound != S_OK) m_pFilter.Release();

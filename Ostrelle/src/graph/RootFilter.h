@@ -9,6 +9,8 @@
 
 #include <dshow.h>
 
+#include <string>
+
 #include "graph/NameText.h"
 #include "graph/RootPin.h"
 #include "graph/TakenAnswer.h"
@@ -67,6 +69,9 @@ public:
     const char* SetName(const char* name);
     const char* GetName() const { return m_szName; }
     const char* GetDeviceName() const { return m_szDeviceName; }
+    // The DevicePath of the bound device; empty when the filter was not bound from a device or
+    // the device names none.
+    const std::string& GetDevicePath() const { return m_strDevicePath; }
     // TRUE when the filter is in a filter graph.
     BOOL IsInGraph();
 
@@ -134,6 +139,7 @@ protected:
 
 private:
     BOOL m_bSetUp = FALSE;
+    std::string m_strDevicePath;
 
     void BindDevice(const GUID* category, const char* friendlyName, int flag);
     void AppendPin(CRootPin* pin);

@@ -226,8 +226,6 @@ void CRootGraph::AttachAllFilters() {
 void CRootGraph::RemoveFilter(CRootFilter* wrapper) {
     if (!UnlinkFromList(m_pFilterList, wrapper)) return;
     wrapper->SetNext(nullptr);
-    // A running graph refuses the removal: stop it, so the filter leaves with its wrapper.
-    Stop();
     DisconnectFilter(wrapper);
     RemoveFromGraph(wrapper);
     delete wrapper;

@@ -111,16 +111,19 @@ TEST_F(GraphTeardown, RemovingAllFiltersLeavesNoPinConnected) {
     EXPECT_EQ(ConnectedEnds(), 0);
 }
 
-// A filter with no connection in a running graph: the graph refuses to drop a running filter,
-// so the removal stops the graph first and the filter leaves with its wrapper.
-TEST_F(GraphTeardown, RemovingAFilterOfARunningGraphStopsItAndTakesTheFilterOut) {
+// A filter with no connection in a running graph leaves stopped with its wrapper; the graph
+// and its other filters keep running.
+TEST_F(GraphTeardown, RemovingAnUnconnectedFilterOfARunningGraphTakesItOutAndLeavesTheGraphRunning) {
     CRootFilter* lone = graph.AddFilter(kSinkClsid, "Lone");
     CRootFilter* other = graph.AddFilter(kSourceClsid, "Other");
     ASSERT_TRUE(lone && other);
     ASSERT_TRUE(graph.Run());
     CComPtr<IBaseFilter> filter(lone->GetFilter());
     graph.RemoveFilter(lone);
-    EXPECT_EQ(graph.GetState(), GRAPH_STATE_STOPPED);
+    EXPECT_EQ(graph.GetState(), GRAPH_STATE_RUNNING);
+    OAFilterState running = -1;
+    EXPECT_EQ(graph.GetMediaControl()->GetState(0, &running), S_OK);
+    EXPECT_EQ(running, State_Running);
     FILTER_INFO info;
     ASSERT_EQ(filter->QueryFilterInfo(&info), S_OK);
     EXPECT_EQ(info.pGraph, nullptr) << "the filter stayed in the graph without its wrapper";

@@ -208,6 +208,15 @@ TEST_F(FilterGraph, RunningGraphIsNotRunAgainAndStateChangesOnlyOnSuccess) {
     OAFilterState state = -1;
     graph.GetMediaControl()->GetState(0, &state);
     EXPECT_EQ(state, State_Running);
+
+    // A stop one of two filters refuses leaves them out of step: the graph keeps the state it had.
+    EXPECT_TRUE(graph.Stop());
+    ASSERT_NE(graph.AddFilter(kSinkClsid, "Sink"), nullptr);
+    EXPECT_TRUE(graph.Run());
+    platform::InjectFailure("IMediaFilter::Stop", 1);
+    EXPECT_FALSE(graph.Stop());
+    EXPECT_EQ(graph.GetMediaControl()->GetState(0, &state), E_FAIL);
+    EXPECT_EQ(graph.GetState(), GRAPH_STATE_RUNNING);
 }
 
 TEST_F(FilterGraph, DuplicateNamesAreAddedAndForeignWrappersAreLeftAlone) {

@@ -38,6 +38,16 @@ const VideoCompressor kVideoCompressors[] = {
 
 std::wstring Wide(const char* text) { return std::wstring(text, text + std::char_traits<char>::length(text)); }
 
+// The DevicePath of one of a board's filters, as a driver exposes a device's filter factories:
+// the board's device instance (its slot on the bench), the category's interface class, then the
+// filter's reference string. Every filter of one board shares the part before "#{".
+std::wstring BoardDevicePath(size_t slot, REFGUID category, const wchar_t* reference) {
+    wchar_t guid[40] = {};
+    StringFromGUID2(category, guid, 40);
+    const std::wstring instance = std::to_wstring(slot);
+    return L"\\\\?\\pci#bench_slot_" + instance + L"#4&" + instance + L"&0&0010#" + guid + L"\\" + reference;
+}
+
 // The links whose upstream device is there.
 std::vector<platform::UpstreamLink> Links(std::initializer_list<platform::UpstreamLink> links) {
     std::vector<platform::UpstreamLink> present;
@@ -133,8 +143,12 @@ BenchDevices::BenchDevices(Bench& bench) {
                            return new CaptureFilter(driver, interleaved);
                        }),
                 upstream, made ? GUID_NULL : kCaptureFilterClsid};
-            plugged->capture = platform::AddDevice(captureEntry);
-            if (kind.captureDevices > 1) plugged->secondCapture = platform::AddDevice(captureEntry);
+            const size_t slot = m_cards.size();
+            platform::DeviceEntry placed = captureEntry;
+            placed.devicePath = BoardDevicePath(slot, placed.category, L"capture");
+            plugged->capture = platform::AddDevice(placed);
+            placed.devicePath = BoardDevicePath(slot, placed.category, L"capture2");
+            if (kind.captureDevices > 1) plugged->secondCapture = platform::AddDevice(placed);
             if (kind.encoderName || card->HasEncoder()) {
                 WireLog* log = plugged->encoderLog.get();
                 const GUID set = kind.encoderSet ? *kind.encoderSet : kEncoderPropertySet;
@@ -142,7 +156,7 @@ BenchDevices::BenchDevices(Bench& bench) {
                     {KSCATEGORY_ENCODER, kind.encoderName ? Wide(kind.encoderName) : std::wstring(kEncoderDeviceName),
                      Factory([board, log, set] { return new EncoderFilter(*board, *log, set); }),
                      Links({{plugged->capture, L"656", L"656"}, {plugged->capture, L"I2S", L"I2S"}}),
-                     kEncoderFilterClsid});
+                     kEncoderFilterClsid, BoardDevicePath(slot, KSCATEGORY_ENCODER, L"encoder")});
             }
             const std::vector<platform::DeviceId> devices = plugged->Devices();
             plugged->unplugHook = card->OnUnplug([devices] {

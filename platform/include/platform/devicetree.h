@@ -22,9 +22,10 @@ typedef unsigned long DeviceId;  // 0: no device
 typedef std::function<HRESULT(REFIID riid, void** ppv)> DeviceFilterFactory;
 
 // An upstream device of a device: its output pin `upstreamPin` feeds this device's input pin
-// `pin` (empty names: the first unconnected pin of that direction). The capture graph builder
-// brings upstream devices into a graph when its search goes upstream, and the devices a
-// device feeds (those that name it upstream) when its search goes downstream.
+// `pin` (empty names: the first unconnected pin of that direction), as a medium the two pins
+// share. The capture graph builder brings upstream devices into a graph when its search goes
+// upstream or it renders a device's stream, and renders a pin that a device takes (one that
+// names the pin's device upstream) through that device.
 struct UpstreamLink {
     DeviceId device = 0;
     std::wstring upstreamPin;

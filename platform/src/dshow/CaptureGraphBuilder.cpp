@@ -1,7 +1,7 @@
 // The capture graph builder (CLSID_CaptureGraphBuilder2): finds pins and interfaces around a
 // capture filter, bringing a card's upstream devices (crossbar, TV tuner, TV audio) into the
-// graph when its search goes upstream and the devices it feeds (a hardware encoder) when the
-// search goes downstream from the filter, and renders capture streams.
+// graph when its search goes upstream, and renders capture streams, through the device a
+// rendered pin feeds (a hardware encoder) when there is one.
 #include "CaptureGraphBuilder.h"
 
 #include <algorithm>
@@ -94,11 +94,11 @@ CComPtr<IPin> PinNamed(IBaseFilter* filter, PIN_DIRECTION direction, const std::
 
 bool Ask(IUnknown* object, REFIID riid, void** ppv) { return object && SUCCEEDED(object->QueryInterface(riid, ppv)); }
 
-// The filter, then its pins (of the major type, when one is given).
-bool AskFilterAndPins(IBaseFilter* filter, const GUID* type, REFIID riid, void** ppv) {
+// The filter, then its output and input pins.
+bool AskFilterAndPins(IBaseFilter* filter, REFIID riid, void** ppv) {
     if (Ask(filter, riid, ppv)) return true;
     for (PIN_DIRECTION d : {PINDIR_OUTPUT, PINDIR_INPUT})
-        for (auto& pin : MatchingPins(filter, {d, nullptr, type, false}))
+        for (auto& pin : MatchingPins(filter, {d, nullptr, nullptr, false}))
             if (Ask(pin, riid, ppv)) return true;
     return false;
 }
@@ -145,49 +145,54 @@ CComPtr<IBaseFilter> CaptureGraphBuilder::DeviceFilterBroughtIn(DeviceId device)
     return filter;
 }
 
-void CaptureGraphBuilder::BringInDownstream(IBaseFilter* filter) {
-    auto* own = dynamic_cast<FilterBase*>(filter);
-    if (!own || !own->Device()) return;
+CComPtr<IPin> CaptureGraphBuilder::ThroughDeviceDownstream(IPin* out) {
+    CComPtr<IBaseFilter> filter = OwnerOf(out);
+    auto* own = dynamic_cast<FilterBase*>(filter.p);
+    PIN_INFO info;
+    if (!own || !own->Device() || FAILED(out->QueryPinInfo(&info))) return out;
+    if (info.pFilter) info.pFilter->Release();
     for (DeviceId fed : DevicesFedBy(own->Device())) {
         DeviceEntry entry;
         if (!GetDevice(fed, &entry)) continue;
+        auto fromOut = [&](const UpstreamLink& l) { return l.device == own->Device() && l.upstreamPin == info.achName; };
+        if (std::none_of(entry.upstream.begin(), entry.upstream.end(), fromOut)) continue;
+        CComPtr<IBaseFilter> downstream = DeviceFilterBroughtIn(fed);
+        if (!downstream) return out;
+        // Every pin of the filter that the device takes is connected to it.
         for (const UpstreamLink& link : entry.upstream) {
             if (link.device != own->Device()) continue;
-            CComPtr<IPin> out = PinNamed(filter, PINDIR_OUTPUT, link.upstreamPin);
-            if (!out || IsConnected(out)) continue;
-            CComPtr<IBaseFilter> downstream = DeviceFilterBroughtIn(fed);
-            if (!downstream) break;
+            CComPtr<IPin> from = PinNamed(filter, PINDIR_OUTPUT, link.upstreamPin);
             CComPtr<IPin> in = PinNamed(downstream, PINDIR_INPUT, link.pin);
-            if (in && !IsConnected(in)) m_graph->ConnectDirect(out, in, nullptr);
+            if (from && in && !IsConnected(from) && !IsConnected(in)) m_graph->ConnectDirect(from, in, nullptr);
         }
+        CComPtr<IPin> next = PinNamed(downstream, PINDIR_OUTPUT, L"");
+        return next ? next : CComPtr<IPin>(out);
     }
+    return out;
 }
 
-bool CaptureGraphBuilder::SearchUpstream(IBaseFilter* filter, const GUID* type, REFIID riid, void** ppv,
-                                         std::vector<IBaseFilter*>& seen) {
-    BringInUpstream(filter);
+bool CaptureGraphBuilder::SearchUpstream(IBaseFilter* filter, REFIID riid, void** ppv, std::vector<IBaseFilter*>& seen) {
     for (auto& in : MatchingPins(filter, {PINDIR_INPUT, nullptr, nullptr, false})) {
         CComPtr<IPin> peer;
         if (in->ConnectedTo(&peer) != S_OK) continue;
         CComPtr<IBaseFilter> upstream = OwnerOf(peer);
         if (!upstream || std::find(seen.begin(), seen.end(), upstream.p) != seen.end()) continue;
         seen.push_back(upstream);
-        if (AskFilterAndPins(upstream, type, riid, ppv) || SearchUpstream(upstream, type, riid, ppv, seen)) return true;
+        if (AskFilterAndPins(upstream, riid, ppv) || SearchUpstream(upstream, riid, ppv, seen)) return true;
     }
     return false;
 }
 
-bool CaptureGraphBuilder::SearchDownstream(IPin* out, const GUID* type, REFIID riid, void** ppv,
-                                           std::vector<IBaseFilter*>& seen) {
+bool CaptureGraphBuilder::SearchDownstream(IPin* out, REFIID riid, void** ppv, std::vector<IBaseFilter*>& seen) {
     CComPtr<IPin> peer;
     if (out->ConnectedTo(&peer) != S_OK) return false;
     if (Ask(peer, riid, ppv)) return true;
     CComPtr<IBaseFilter> downstream = OwnerOf(peer);
     if (!downstream || std::find(seen.begin(), seen.end(), downstream.p) != seen.end()) return false;
     seen.push_back(downstream);
-    if (AskFilterAndPins(downstream, type, riid, ppv)) return true;
+    if (AskFilterAndPins(downstream, riid, ppv)) return true;
     for (auto& next : MatchingPins(downstream, {PINDIR_OUTPUT, nullptr, nullptr, false}))
-        if (SearchDownstream(next, type, riid, ppv, seen)) return true;
+        if (SearchDownstream(next, riid, ppv, seen)) return true;
     return false;
 }
 
@@ -223,34 +228,37 @@ STDMETHODIMP CaptureGraphBuilder::FindInterface(const GUID* pCategory, const GUI
     HRESULT hr;
     if (Injected("ICaptureGraphBuilder2::FindInterface", E_FAIL, &hr)) return hr;
     if (!m_graph) return E_UNEXPECTED;
-    bool up = !pCategory || !IsEqualGUID(*pCategory, LOOK_DOWNSTREAM_ONLY);
-    bool down = !pCategory || !IsEqualGUID(*pCategory, LOOK_UPSTREAM_ONLY);
-    bool pinCategory = pCategory && up && down;
+    const bool downOnly = pCategory && IsEqualGUID(*pCategory, LOOK_DOWNSTREAM_ONLY);
+    const bool upOnly = pCategory && IsEqualGUID(*pCategory, LOOK_UPSTREAM_ONLY);
     std::vector<IBaseFilter*> seen{pf};
-
-    if (pinCategory) {
-        // The filter's output pin of that category and type, then the filter, then downstream
-        // of that pin, then upstream of the filter.
-        std::vector<CComPtr<IPin>> pins = MatchingPins(pf, {PINDIR_OUTPUT, pCategory, pType, false});
-        if (pins.empty()) return E_FAIL;
-        IPin* pin = pins.front();
-        if (IsEqualGUID(riid, IID_IPin)) {
-            pin->AddRef();
-            *ppint = pin;
+    auto downstreamOf = [&](IPin* out) { return Ask(out, riid, ppint) || SearchDownstream(out, riid, ppint, seen); };
+    // Looking upstream brings the card's upstream devices in first.
+    auto upstream = [&] {
+        BringInUpstream(pf);
+        for (auto& in : MatchingPins(pf, {PINDIR_INPUT, nullptr, nullptr, false}))
+            if (Ask(in, riid, ppint)) return true;
+        return SearchUpstream(pf, riid, ppint, seen);
+    };
+    auto outputs = MatchingPins(pf, {PINDIR_OUTPUT, nullptr, nullptr, false});
+    if (downOnly || upOnly) {
+        // From the filter's output (input) pins on, the filter itself not asked.
+        if (downOnly && std::any_of(outputs.begin(), outputs.end(), [&](auto& out) { return downstreamOf(out); }))
             return S_OK;
-        }
-        if (Ask(pin, riid, ppint) || Ask(pf, riid, ppint) || SearchDownstream(pin, pType, riid, ppint, seen) ||
-            SearchUpstream(pf, pType, riid, ppint, seen))
-            return S_OK;
-        return E_NOINTERFACE;
+        return upOnly && upstream() ? S_OK : E_NOINTERFACE;
     }
-    if (AskFilterAndPins(pf, pType, riid, ppint)) return S_OK;
-    if (down) BringInDownstream(pf);
-    if (down)
-        for (auto& out : MatchingPins(pf, {PINDIR_OUTPUT, nullptr, nullptr, false}))
-            if (SearchDownstream(out, pType, riid, ppint, seen)) return S_OK;
-    if (up && SearchUpstream(pf, pType, riid, ppint, seen)) return S_OK;
-    return E_NOINTERFACE;
+    if (pCategory) {
+        // The filter, its output pin of that category and type, downstream of that pin, then
+        // upstream of the filter.
+        std::vector<CComPtr<IPin>> pins = MatchingPins(pf, {PINDIR_OUTPUT, pCategory, pType, false});
+        if (pins.empty()) return E_NOINTERFACE;
+        return Ask(pf, riid, ppint) || downstreamOf(pins.front()) || upstream() ? S_OK : E_NOINTERFACE;
+    }
+    // The filter and all its pins, downstream, then upstream.
+    if (AskFilterAndPins(pf, riid, ppint)) return S_OK;
+    for (auto& out : outputs)
+        if (SearchDownstream(out, riid, ppint, seen)) return S_OK;
+    BringInUpstream(pf);
+    return SearchUpstream(pf, riid, ppint, seen) ? S_OK : E_NOINTERFACE;
 }
 
 STDMETHODIMP CaptureGraphBuilder::FindPin(IUnknown* pSource, PIN_DIRECTION pindir, const GUID* pCategory,
@@ -286,6 +294,7 @@ STDMETHODIMP CaptureGraphBuilder::RenderStream(const GUID* pCategory, const GUID
     hr = FindPin(pSource, PINDIR_OUTPUT, pCategory, pType, TRUE, 0, &out);
     if (FAILED(hr)) return hr;
     if (CComPtr<IBaseFilter> source = OwnerOf(out)) BringInUpstream(source);
+    out = ThroughDeviceDownstream(out);
     if (pfCompressor) {
         CComPtr<IPin> in;
         if (FAILED(hr = FindPin(pfCompressor, PINDIR_INPUT, nullptr, nullptr, TRUE, 0, &in))) return hr;

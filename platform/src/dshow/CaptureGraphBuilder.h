@@ -36,11 +36,12 @@ private:
     // Adds the declared upstream devices of a device filter to the graph (reusing those already
     // there), connects them to its free input pins, and so on up the chain.
     void BringInUpstream(IBaseFilter* filter, int depth = 0);
-    // Adds the devices a device filter feeds (those whose upstream links name its device) to the
-    // graph, reusing those already there, and connects its free output pins to them.
-    void BringInDownstream(IBaseFilter* filter);
-    bool SearchUpstream(IBaseFilter* filter, const GUID* type, REFIID riid, void** ppv, std::vector<IBaseFilter*>& seen);
-    bool SearchDownstream(IPin* out, const GUID* type, REFIID riid, void** ppv, std::vector<IBaseFilter*>& seen);
+    // A pin that a device takes (a hardware encoder the device tree names downstream of the pin's
+    // device): that device brought into the graph, every pin of the filter it takes connected to
+    // it, and its first free output pin answered; else the pin itself.
+    CComPtr<IPin> ThroughDeviceDownstream(IPin* out);
+    bool SearchUpstream(IBaseFilter* filter, REFIID riid, void** ppv, std::vector<IBaseFilter*>& seen);
+    bool SearchDownstream(IPin* out, REFIID riid, void** ppv, std::vector<IBaseFilter*>& seen);
 
     CComPtr<IGraphBuilder> m_graph;
 };

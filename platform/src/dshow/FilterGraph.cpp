@@ -66,6 +66,20 @@ void EndStreaming(const std::vector<CComPtr<IBaseFilter>>& filters) {
         if (auto* base = dynamic_cast<FilterBase*>(filter.p)) base->EndStreaming();
 }
 
+// True when the filter says it is stopped (a filter that cannot say is taken as not stopped).
+bool IsStopped(IBaseFilter* filter) {
+    FILTER_STATE state = State_Running;
+    return SUCCEEDED(filter->GetState(0, &state)) && state == State_Stopped;
+}
+
+// Where a filter stands against the graph's state `graph`: in step, on its way there (a stop goes
+// through Paused, so a paused filter is on its way to Stopped as well as to Running), or out of step.
+enum class Step { InStep, OnItsWay, OutOfStep };
+Step StepOf(FILTER_STATE filter, FILTER_STATE graph) {
+    if (filter == graph) return Step::InStep;
+    return filter == State_Paused && graph != State_Paused ? Step::OnItsWay : Step::OutOfStep;
+}
+
 // Breaks a pin's connection at both ends.
 void DisconnectBoth(IPin* pin) {
     CComPtr<IPin> peer;
@@ -81,7 +95,8 @@ FilterGraph::~FilterGraph() {
     m_closing = true;
     for (Member& m : m_members) m.filter->JoinFilterGraph(nullptr, nullptr);
     EndStreaming(InStreamOrder(false));
-    for (Member& m : m_members) m.filter->Stop();
+    for (Member& m : m_members)
+        if (!IsStopped(m.filter)) m.filter->Stop();
     for (Member& m : m_members) m.filter->SetSyncSource(nullptr);
     for (Member& m : m_members)
         for (PIN_DIRECTION d : {PINDIR_INPUT, PINDIR_OUTPUT})
@@ -153,12 +168,31 @@ STDMETHODIMP FilterGraph::RemoveFilter(IBaseFilter* pFilter) {
     if (Injected("IFilterGraph::RemoveFilter", E_FAIL, &hr)) return hr;
     std::lock_guard<CriticalSection> graphLock(m_graphLock);
     if (!Contains(pFilter)) return VFW_E_NOT_FOUND;
-    if (GraphState() != State_Stopped) return VFW_E_NOT_STOPPED;
+    // A filter of a paused or running graph leaves stopped (a running one through Paused); the
+    // graph and its other filters keep their state. A filter connected to one that is not stopped
+    // cannot be let go by it: it stays as it was.
+    for (PIN_DIRECTION d : {PINDIR_INPUT, PINDIR_OUTPUT}) {
+        for (auto& pin : FilterPins(pFilter, d, false)) {
+            CComPtr<IPin> peer;
+            if (pin->ConnectedTo(&peer) != S_OK) continue;
+            CComPtr<IBaseFilter> neighbour = PinFilter(peer);
+            if (neighbour && neighbour != pFilter && !IsStopped(neighbour)) return VFW_E_NOT_STOPPED;
+        }
+    }
+    if (!IsStopped(pFilter)) {
+        if (auto* base = dynamic_cast<FilterBase*>(pFilter)) base->EndStreaming();
+        FILTER_STATE state = State_Stopped;
+        if (pFilter->GetState(0, &state) == S_OK && state == State_Running && FAILED(hr = pFilter->Pause())) return hr;
+        if (FAILED(hr = pFilter->Stop())) return hr;
+    }
+    const bool counted = GraphState() != State_Stopped && IsRenderer(pFilter) &&
+                         FilterPins(pFilter, PINDIR_INPUT, true).size() < FilterPins(pFilter, PINDIR_INPUT, false).size();
     for (PIN_DIRECTION d : {PINDIR_INPUT, PINDIR_OUTPUT})
         for (auto& pin : FilterPins(pFilter, d, false)) DisconnectBoth(pin);
     CComPtr<IBaseFilter> keep(pFilter);  // alive until it has left
     {
         std::lock_guard<std::mutex> lock(m_lock);
+        if (counted && m_renderers > 0) --m_renderers;
         m_members.erase(std::remove_if(m_members.begin(), m_members.end(),
                                        [pFilter](const Member& m) { return m.filter == pFilter; }),
                         m_members.end());
@@ -236,20 +270,37 @@ STDMETHODIMP FilterGraph::GetSyncSource(IReferenceClock** pClock) {
 
 // ---- IGraphBuilder ----
 
+namespace {
+
+// Connects `out` through a filter of the graph to `in`; leaves the filter unconnected when it
+// cannot.
+bool ConnectVia(IBaseFilter* middle, IPin* out, IPin* in) {
+    for (auto& middleIn : FilterPins(middle, PINDIR_INPUT, true)) {
+        if (FAILED(out->Connect(middleIn, nullptr))) continue;
+        // The middle filter's outputs may appear only now that its input is connected.
+        for (auto& middleOut : FilterPins(middle, PINDIR_OUTPUT, true))
+            if (SUCCEEDED(middleOut->Connect(in, nullptr))) return true;
+        DisconnectBoth(out);
+        break;
+    }
+    return false;
+}
+
+bool HasConnection(IBaseFilter* filter) {
+    for (PIN_DIRECTION d : {PINDIR_INPUT, PINDIR_OUTPUT})
+        if (FilterPins(filter, d, true).size() < FilterPins(filter, d, false).size()) return true;
+    return false;
+}
+
+}  // namespace
+
 HRESULT FilterGraph::ConnectThrough(const GraphFilterEntry& entry, IPin* out, IPin* in) {
     CComPtr<IBaseFilter> middle;
     if (FAILED(CoCreateInstance(entry.clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
                                 reinterpret_cast<void**>(&middle))))
         return VFW_E_CANNOT_CONNECT;
     if (FAILED(AddFilter(middle, entry.name.c_str()))) return VFW_E_CANNOT_CONNECT;
-    for (auto& middleIn : FilterPins(middle, PINDIR_INPUT, true)) {
-        if (FAILED(out->Connect(middleIn, nullptr))) continue;
-        // The middle filter's outputs may appear only now that its input is connected.
-        for (auto& middleOut : FilterPins(middle, PINDIR_OUTPUT, true))
-            if (SUCCEEDED(middleOut->Connect(in, nullptr))) return S_OK;
-        DisconnectBoth(out);
-        break;
-    }
+    if (ConnectVia(middle, out, in)) return S_OK;
     RemoveFilter(middle);
     return VFW_E_CANNOT_CONNECT;
 }
@@ -264,6 +315,13 @@ STDMETHODIMP FilterGraph::Connect(IPin* ppinOut, IPin* ppinIn) {
     hr = ppinOut->Connect(ppinIn, nullptr);
     if (SUCCEEDED(hr)) return hr;
     if (hr == VFW_E_ALREADY_CONNECTED || hr == VFW_E_INVALID_DIRECTION) return hr;
+    // The filters already in the graph that are not yet connected, in the graph's order, before
+    // new ones; a filter of the graph that does not bridge the pins stays in it.
+    const CComPtr<IBaseFilter> ends[] = {PinFilter(ppinOut), PinFilter(ppinIn)};
+    for (const Member& m : Members()) {
+        if (m.filter == ends[0] || m.filter == ends[1] || HasConnection(m.filter)) continue;
+        if (ConnectVia(m.filter, ppinOut, ppinIn)) return S_OK;
+    }
     for (const GraphFilterEntry& entry : GraphFilters(GraphFilterRole::Intermediate))
         if (SUCCEEDED(ConnectThrough(entry, ppinOut, ppinIn))) return S_OK;
     return VFW_E_CANNOT_CONNECT;
@@ -466,9 +524,9 @@ STDMETHODIMP FilterGraph::GetState(LONG msTimeout, OAFilterState* pfs) {
 // The graph's run starts at its clock's now, as IMediaControl::Run's does.
 STDMETHODIMP FilterGraph::Run(REFERENCE_TIME) { return Run(); }
 
-// The graph's state, with VFW_S_STATE_INTERMEDIATE while a filter has not reached it yet (and
-// VFW_S_CANT_CUE where a filter cannot cue data while paused), after waiting for each filter
-// as long as the time-out lets.
+// The graph's state, after waiting for each filter as long as the time-out lets: with
+// VFW_S_STATE_INTERMEDIATE while a filter is on its way to it (and VFW_S_CANT_CUE where a filter
+// cannot cue data while paused), E_FAIL where a filter is out of step the other way.
 STDMETHODIMP FilterGraph::GetState(DWORD dwMilliSecsTimeout, FILTER_STATE* State) {
     if (!State) return E_POINTER;
     *State = GraphState();
@@ -477,7 +535,9 @@ STDMETHODIMP FilterGraph::GetState(DWORD dwMilliSecsTimeout, FILTER_STATE* State
         FILTER_STATE state = State_Stopped;
         HRESULT hr = m.filter->GetState(dwMilliSecsTimeout, &state);
         if (FAILED(hr)) return hr;
-        if (hr == VFW_S_STATE_INTERMEDIATE || state != *State) answer = VFW_S_STATE_INTERMEDIATE;
+        const Step step = StepOf(state, *State);
+        if (step == Step::OutOfStep) return E_FAIL;
+        if (hr == VFW_S_STATE_INTERMEDIATE || step == Step::OnItsWay) answer = VFW_S_STATE_INTERMEDIATE;
         else if (hr == VFW_S_CANT_CUE && answer == S_OK) answer = VFW_S_CANT_CUE;
     }
     return answer;

@@ -6,6 +6,7 @@
 
 #include "access/CustomDataAccess.h"
 #include "cards/base/TVCardFilter.h"
+#include "graph/DeviceEnum.h"
 #include "graph/NameText.h"
 #include "graph/RootGraph.h"
 #include "graph/StrA2W.h"
@@ -342,25 +343,24 @@ HRESULT CTVCardFilter::FindOwnTunerDevice(const char* name) {
 
 HRESULT CTVCardFilter::FindOwnEncoderDevice(REFGUID propertySet, CComPtr<IBaseFilter>& encoder) {
     encoder.Release();
-    IGraphBuilder* graph = m_pGraph != nullptr ? m_pGraph->GetGraphBuilder() : nullptr;
-    const std::vector<CComPtr<IBaseFilter>> before = FiltersIn(graph);
-    // Whatever the search answers, it brings the devices the capture filter feeds into the graph.
-    if (!SearchUpstreamInGraph([this] {
-            CComPtr<IPin> found;
-            m_pGraph->GetCaptureGraphBuilder()->FindInterface(&LOOK_DOWNSTREAM_ONLY, &MEDIATYPE_Stream, m_pFilter,
-                                                               IID_IPin, reinterpret_cast<void**>(&found));
-        }))
-        return E_FAIL;
-    for (CComPtr<IBaseFilter>& filter : FiltersIn(graph)) {
-        if (std::find(before.begin(), before.end(), filter) != before.end()) continue;
-        CComPtr<IKsPropertySet> set;
-        DWORD support = 0;
-        if (encoder == nullptr && SUCCEEDED(filter->QueryInterface(IID_IKsPropertySet, reinterpret_cast<void**>(&set))) &&
-            SUCCEEDED(set->QuerySupported(propertySet, 0, &support)))
+    // The driver exposes a board's encoder as a filter of the encoder category under the board's
+    // device instance, the one of the capture device this card was bound from.
+    const std::string board = DeviceBoardOf(GetDevicePath());
+    if (!board.empty()) {
+        ForEachDevice(KSCATEGORY_ENCODER, [&](IMoniker* moniker, const char*) -> BOOL {
+            if (DeviceBoardOf(ReadDevicePath(moniker)) != board) return FALSE;
+            CComPtr<IBaseFilter> filter;
+            CComPtr<IKsPropertySet> set;
+            DWORD support = 0;
+            if (FAILED(moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter, reinterpret_cast<void**>(&filter))) ||
+                FAILED(filter->QueryInterface(IID_IKsPropertySet, reinterpret_cast<void**>(&set))) ||
+                FAILED(set->QuerySupported(propertySet, 0, &support)))
+                return FALSE;
             encoder = filter;
-        graph->RemoveFilter(filter);
+            return TRUE;
+        });
     }
-    if (encoder == nullptr) TRACE("%s - no encoder device downstream of the capture filter\n", GetName());
+    if (encoder == nullptr) TRACE("%s - no encoder device on the capture device's board\n", GetName());
     return encoder != nullptr ? S_OK : E_FAIL;
 }
 
