@@ -200,7 +200,8 @@ void CPageRecord::OnTestTimer(UINT_PTR id) {
             KillTimer(TimerProgress);
             StopRecording();
             // Judged once the graph has stopped: the file is whole only when nothing failed up
-            // to and including the stop, and it holds the pictures of the five seconds.
+            // to and including the stop (its last writes, sync and close), and it holds the
+            // pictures of the five seconds. Pictures it did not get are lost, whatever the cause.
             CString reason = RecordFault();
             s_nProgress = 0;
             const int pictures = reason.IsEmpty() ? PicturesIn(m_strRecordFile) : 0;
@@ -222,8 +223,6 @@ CString CPageRecord::RecordFault() {
     const HRESULT fault = m_pCard != nullptr ? m_pCard->TakeRecordFault() : S_OK;
     if (fault == HRESULT_FROM_WIN32(ERROR_DISK_FULL)) reason = kFaultDiskFull;
     else if (FAILED(fault)) reason.Format(kFaultAborted, unsigned(fault));
-    else if (s_nProgress - m_nGrewAt >= (s_nProgress >= ProgressTicks ? EndStallTicks : StallCheckTicks))
-        reason = kFaultStalled;
     return reason;
 }
 
@@ -234,6 +233,9 @@ bool CPageRecord::RecordingGoesOn() {
         m_nGrewAt = s_nProgress;
     }
     CString reason = RecordFault();
+    // An encoder that delivers nothing for so long has stopped; one that only runs late (a busy
+    // PC, a slow disk) is judged by the pictures the file holds once the graph has stopped.
+    if (reason.IsEmpty() && s_nProgress - m_nGrewAt >= StallCheckTicks) reason = kFaultStalled;
     if (reason.IsEmpty()) return true;
     // The card fails once the recording would have ended, as when it cannot start.
     const int ticksLeft = ProgressTicks - s_nProgress;

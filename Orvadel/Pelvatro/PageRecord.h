@@ -13,9 +13,9 @@ class CPageRecord : public CBaseVideoPage {
 public:
     enum { IDD = 147 };
     enum { TimerProgress = 5, TimerPlay = 6 };
-    // Every tick looks at the file: it must grow within StallCheckTicks ticks, and within the
-    // last EndStallTicks ticks before the stop.
-    enum { ProgressPeriodMs = 50, PlayDelayMs = 1000, ProgressTicks = 100, StallCheckTicks = 40, EndStallTicks = 4 };
+    // Every tick looks at the file: an encoder that stopped leaves it without growth for
+    // StallCheckTicks ticks.
+    enum { ProgressPeriodMs = 50, PlayDelayMs = 1000, ProgressTicks = 100, StallCheckTicks = 40 };
 
     explicit CPageRecord(CWnd* parent = nullptr);
 
@@ -31,8 +31,8 @@ public:
     // growing): it is stopped, the page says why and fails the card when the recording would
     // have ended.
     bool RecordingGoesOn();
-    // Why the recording broke so far (the graph's failures, the stop's included, or a file that
-    // stopped growing); empty when it did not.
+    // The graph's failures so far (the stop's included: the file's last writes, its sync and
+    // its close); empty when there were none.
     CString RecordFault();
     // Says why and fails the card `ticksLeft` ticks and the play delay later.
     void FailRecording(const CString& reason, int ticksLeft);

@@ -174,6 +174,35 @@ TEST_F(RecordPageTest, AWriteThatFailsAtTheStopFailsTheCard) {
     EXPECT_EQ(sheet.GetFailures(), (std::vector<CString>{"第0路 录像出错"}));
 }
 
+TEST_F(RecordPageTest, ASyncThatFailsAtTheCloseFailsTheCard) {
+    EnterAtTenFiveSeven([] { platform::InjectFailure("FlushFileBuffers", 1, ERROR_GEN_FAILURE); });
+    op.When([this] { return Showing(PAGE_RESULT) || Showing("next"); }, [this] {
+        EXPECT_EQ(op.Text(IDC_RECORD_PROGRESS), "录像失败: 录像中断 (错误 0x8007001F)");
+        sheet.EndDialog(IDCANCEL);
+    });
+    sheet.DoModal();
+    platform::ClearFailures();
+    EXPECT_EQ(sheet.GetFailures(), (std::vector<CString>{"第0路 录像出错"}));
+}
+
+// The page records card after card: the second card's encoder stops two seconds in, and the
+// page's watch counts from that recording's own start, not from the first one's last growth.
+TEST_F(RecordPageTest, ASecondRecordingOnThePageWatchesItsOwnFile) {
+    const std::string card = R"({"kind": "713x BDA Analog Capture", "tuner": 95, "eeprom": "blank", "encoder": true, "remote": "r")";
+    Plug(R"({"cards": [)" + card + "}, " + card + R"(, "encoderStopsAfterMs": 2000}], "stations": [{"kHz": 479250}]})");
+    EnterAtTenFiveSeven();
+    op.When([this] { return Showing("next"); }, [this] {
+        ASSERT_TRUE(sheet.SetPagesCard(1));
+        Page()->texts.clear();
+        ASSERT_TRUE(sheet.ShowPage(kRecord));
+    });
+    op.When([this] { return Showing(PAGE_RESULT); }, [this] { sheet.EndDialog(IDCANCEL); });
+    sheet.DoModal();
+    ASSERT_FALSE(Page()->texts.empty());
+    EXPECT_EQ(Page()->texts.back(), "录像失败: 编码器停止输出");
+    EXPECT_GE(Page()->texts.size(), 80u) << "two seconds after the file last grew";
+}
+
 // Nobody stands at a test station: a recording that cannot start says why and, when a recording
 // would have ended, fails the card as the fail button does; the run goes on to the result page.
 TEST_F(RecordPageTest, AFileThatCannotBeCreatedShowsWhyAndFailsTheCardWhenTheRecordingWouldHaveEnded) {
