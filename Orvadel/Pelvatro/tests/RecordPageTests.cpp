@@ -185,11 +185,12 @@ TEST_F(RecordPageTest, ASyncThatFailsAtTheCloseFailsTheCard) {
     EXPECT_EQ(sheet.GetFailures(), (std::vector<CString>{"第0路 录像出错"}));
 }
 
-// The page records card after card: the second card's encoder stops two seconds in, and the
-// page's watch counts from that recording's own start, not from the first one's last growth.
+// The page records card after card: the second card's encoder stops at its first picture, before
+// it gave a byte, and the page's watch counts from that recording's own start, not from the
+// first one's last growth.
 TEST_F(RecordPageTest, ASecondRecordingOnThePageWatchesItsOwnFile) {
     const std::string card = R"({"kind": "713x BDA Analog Capture", "tuner": 95, "eeprom": "blank", "encoder": true, "remote": "r")";
-    Plug(R"({"cards": [)" + card + "}, " + card + R"(, "encoderStopsAfterMs": 2000}], "stations": [{"kHz": 479250}]})");
+    Plug(R"({"cards": [)" + card + "}, " + card + R"(, "encoderStopsAfterMs": 1}], "stations": [{"kHz": 479250}]})");
     EnterAtTenFiveSeven();
     op.When([this] { return Showing("next"); }, [this] {
         ASSERT_TRUE(sheet.SetPagesCard(1));
@@ -200,7 +201,7 @@ TEST_F(RecordPageTest, ASecondRecordingOnThePageWatchesItsOwnFile) {
     sheet.DoModal();
     ASSERT_FALSE(Page()->texts.empty());
     EXPECT_EQ(Page()->texts.back(), "录像失败: 编码器停止输出");
-    EXPECT_GE(Page()->texts.size(), 80u) << "two seconds after the file last grew";
+    EXPECT_EQ(Page()->texts.size(), size_t(CPageRecord::StallCheckTicks)) << "two seconds into its own recording";
 }
 
 // Nobody stands at a test station: a recording that cannot start says why and, when a recording
