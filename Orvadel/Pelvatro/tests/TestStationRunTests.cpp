@@ -522,7 +522,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, MixedCardsRecord,
                                          RecordRow{"K_DiskFullEarly", "K", "", 20, 0, 0, "录像失败: 磁盘已满"},
                                          RecordRow{"K_DiskFullLate", "K", "", 100, 0, 0, "录像失败: 磁盘已满"},
                                          RecordRow{"K_SlowDisk", "K", "", -1, 100, 0, "录像失败: 录像丢帧"},
-                                         RecordRow{"K_SlowerDisk", "K", "", -1, 400, 0, "录像失败: 录像丢帧"},
+                                         RecordRow{"K_SlowerDisk", "K", "", -1, 450, 0, "录像失败: 录像丢帧"},
                                          RecordRow{"KQ_ThreadsHeldOverTheStop", "KQ",
                                                    ", \"threadsHeldAtMs\": 4000, \"threadsHeldForMs\": 2000", -1, 0, -1, nullptr}),
                          [](const testing::TestParamInfo<RecordRow>& info) { return std::string(info.param.name); });

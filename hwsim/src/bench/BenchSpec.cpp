@@ -222,8 +222,6 @@ public:
         desc.encoderStopsAfterBytes = static_cast<DWORD>(Integer(card, "encoderStopsAfterBytes", where, 0, 1, INT_MAX));
         desc.threadsHeldAtMs = static_cast<DWORD>(Integer(card, "threadsHeldAtMs", where, 0, 0, 3600000));
         desc.threadsHeldForMs = static_cast<DWORD>(Integer(card, "threadsHeldForMs", where, 0, 1, 60000));
-        if (card.contains("threadsHeldAtMs") && !card.contains("threadsHeldForMs"))
-            Fail(where + ".threadsHeldAtMs", "needs \"threadsHeldForMs\"");
         if (const std::string fault = String(card, "remoteFault", where); fault == "noKeys") {
             desc.remoteFault = CardSpec::RemoteFault::NoKeys;
         } else if (fault == "stuckKey") {

@@ -32,7 +32,7 @@
 //                                               // of the pictures coded, bytes of the stream a
 //                                               // file it feeds receives), silently, as a hung
 //                                               // chip does: nothing more, at the stop neither
-//         "threadsHeldAtMs": 4000,              // optional, with "threadsHeldForMs": the card's
+//         "threadsHeldAtMs": 4000,              // optional: the card's
 //         "threadsHeldForMs": 2000,             // stream threads (its capture's, that carry
 //                                               // the encoder's coding) are held that long so
 //                                               // far into every run, as a busy PC holds them;
