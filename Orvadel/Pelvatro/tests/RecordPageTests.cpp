@@ -85,6 +85,16 @@ struct RecordPageTest : PageSheet {
         for (int i = 0; i < 100; ++i) texts.push_back("正在录像，当前进度: " + std::to_string(i) + "%");
         return texts;
     }
+    // The recording fails the card, the page saying why.
+    void FailsTheCardSaying(const std::string& why) {
+        op.When([this] { return Showing(PAGE_RESULT) || Showing("next"); }, [this, why] {
+            EXPECT_EQ(op.Text(IDC_RECORD_PROGRESS), why);
+            sheet.EndDialog(IDCANCEL);
+        });
+        sheet.DoModal();
+        platform::ClearFailures();
+        EXPECT_EQ(sheet.GetFailures(), (std::vector<CString>{"第0路 录像出错"}));
+    }
     // The whole road: 100 ticks, the player asked one second after the stop, the next page.
     void RecordToTheNextPage(const std::string& expectedName) {
         op.Then([this] {
@@ -165,24 +175,12 @@ TEST_F(RecordPageTest, TheFailButtonStopsTheRecordingAndTheNextRecordingCountsFr
 
 TEST_F(RecordPageTest, AWriteThatFailsAtTheStopFailsTheCard) {
     EnterAtTenFiveSeven([this] { Page()->diskFullAtTheStop = true; });
-    op.When([this] { return Showing(PAGE_RESULT) || Showing("next"); }, [this] {
-        EXPECT_EQ(op.Text(IDC_RECORD_PROGRESS), "录像失败: 磁盘已满");
-        sheet.EndDialog(IDCANCEL);
-    });
-    sheet.DoModal();
-    platform::ClearFailures();
-    EXPECT_EQ(sheet.GetFailures(), (std::vector<CString>{"第0路 录像出错"}));
+    FailsTheCardSaying("录像失败: 磁盘已满");
 }
 
 TEST_F(RecordPageTest, ASyncThatFailsAtTheCloseFailsTheCard) {
     EnterAtTenFiveSeven([] { platform::InjectFailure("FlushFileBuffers", 1, ERROR_GEN_FAILURE); });
-    op.When([this] { return Showing(PAGE_RESULT) || Showing("next"); }, [this] {
-        EXPECT_EQ(op.Text(IDC_RECORD_PROGRESS), "录像失败: 录像中断 (错误 0x8007001F)");
-        sheet.EndDialog(IDCANCEL);
-    });
-    sheet.DoModal();
-    platform::ClearFailures();
-    EXPECT_EQ(sheet.GetFailures(), (std::vector<CString>{"第0路 录像出错"}));
+    FailsTheCardSaying("录像失败: 录像中断 (错误 0x8007001F)");
 }
 
 // The page records card after card: the second card's encoder stops at its first picture, before
