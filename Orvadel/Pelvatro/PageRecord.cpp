@@ -200,9 +200,13 @@ void CPageRecord::OnTestTimer(UINT_PTR id) {
             KillTimer(TimerProgress);
             StopRecording();
             // Judged once the graph has stopped: the file is whole only when nothing failed up
-            // to and including the stop (its last writes, sync and close), and it holds the
-            // pictures of the five seconds. Pictures it did not get are lost, whatever the cause.
+            // to and including the stop (its last writes, sync and close). An encoder that
+            // delivered nothing in the last StallCheckTicks ticks, what the stop brought in
+            // included, has stopped; one that only ran late (a busy PC) brought its pictures in
+            // by the stop. Pictures the file did not get are lost, whatever the cause.
+            NoteGrowth();
             CString reason = RecordFault();
+            if (reason.IsEmpty() && s_nProgress - m_nGrewAt >= StallCheckTicks) reason = kFaultStalled;
             s_nProgress = 0;
             const int pictures = reason.IsEmpty() ? PicturesIn(m_strRecordFile) : 0;
             if (reason.IsEmpty() && pictures * 100 < kExpectedPictures * kPicturesPercent)
@@ -226,16 +230,17 @@ CString CPageRecord::RecordFault() {
     return reason;
 }
 
-bool CPageRecord::RecordingGoesOn() {
+void CPageRecord::NoteGrowth() {
     const DWORD size = FileSizeOf(m_strRecordFile);
     if (size > m_dwCheckedSize) {
         m_dwCheckedSize = size;
         m_nGrewAt = s_nProgress;
     }
-    CString reason = RecordFault();
-    // An encoder that delivers nothing for so long has stopped; one that only runs late (a busy
-    // PC, a slow disk) is judged by the pictures the file holds once the graph has stopped.
-    if (reason.IsEmpty() && s_nProgress - m_nGrewAt >= StallCheckTicks) reason = kFaultStalled;
+}
+
+bool CPageRecord::RecordingGoesOn() {
+    NoteGrowth();
+    const CString reason = RecordFault();
     if (reason.IsEmpty()) return true;
     // The card fails once the recording would have ended, as when it cannot start.
     const int ticksLeft = ProgressTicks - s_nProgress;

@@ -13,8 +13,8 @@ class CPageRecord : public CBaseVideoPage {
 public:
     enum { IDD = 147 };
     enum { TimerProgress = 5, TimerPlay = 6 };
-    // Every tick looks at the file: an encoder that stopped leaves it without growth for
-    // StallCheckTicks ticks.
+    // Every tick looks at the file: an encoder that stopped left it without growth for the last
+    // StallCheckTicks ticks of the recording, the stop included.
     enum { ProgressPeriodMs = 50, PlayDelayMs = 1000, ProgressTicks = 100, StallCheckTicks = 40 };
 
     explicit CPageRecord(CWnd* parent = nullptr);
@@ -27,10 +27,11 @@ public:
 
     bool StartRecording();
     bool SetupEncoder();
-    // False when the recording under way broke (the graph reported a failure, or the file stopped
-    // growing): it is stopped, the page says why and fails the card when the recording would
-    // have ended.
+    // False when the recording under way broke (the graph reported a failure): it is stopped,
+    // the page says why and fails the card when the recording would have ended.
     bool RecordingGoesOn();
+    // Notes the tick at which the file grew, when it did.
+    void NoteGrowth();
     // The graph's failures so far (the stop's included: the file's last writes, its sync and
     // its close); empty when there were none.
     CString RecordFault();

@@ -199,7 +199,7 @@ TEST_F(RecordPageTest, ASecondRecordingOnThePageWatchesItsOwnFile) {
     sheet.DoModal();
     ASSERT_FALSE(Page()->texts.empty());
     EXPECT_EQ(Page()->texts.back(), "录像失败: 编码器停止输出");
-    EXPECT_EQ(Page()->texts.size(), size_t(CPageRecord::StallCheckTicks)) << "two seconds into its own recording";
+    EXPECT_EQ(Page()->texts.size(), size_t(CPageRecord::ProgressTicks)) << "judged as it ends";
 }
 
 // Nobody stands at a test station: a recording that cannot start says why and, when a recording
