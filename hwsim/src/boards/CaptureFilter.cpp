@@ -25,8 +25,9 @@ constexpr LONG kMaxWidth = 720;
 constexpr SIZE kMinSize = {90, 72};
 constexpr ULONGLONG kAudioFrames = CardSignal::kSampleRate / 25;  // 40 ms a sample
 constexpr long kLines525 = AnalogVideo_NTSC_M | AnalogVideo_NTSC_M_J | AnalogVideo_NTSC_433 | AnalogVideo_PAL_M;
-// The board's buffer: pictures and sound wait this long for a stream thread that runs late.
-constexpr ULONGLONG kKeptMs = 6000;
+// The board's buffer: pictures and sound wait this long for a stream thread that runs late (a
+// busy PC starves the simulated board's coding too, which real hardware never feels).
+constexpr ULONGLONG kKeptMs = 30000;
 
 LONG Height(long lines) { return lines == 525 ? 480 : 576; }
 REFERENCE_TIME FrameTime(long lines) { return lines == 525 ? 333667 : 400000; }

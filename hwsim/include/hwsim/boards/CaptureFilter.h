@@ -14,7 +14,7 @@
 // standards), sound in 40 ms samples, on the board's own time: a stream thread that runs late
 // (a busy PC, or the bench's threadsHeldAtMs) still delivers every picture and sound sample of
 // the time that passed, those due by the stop too, as long as the board's buffer keeps them
-// (six seconds); older ones are lost. Every bind of the device makes a filter of its own; all
+// (thirty seconds); older ones are lost. Every bind of the device makes a filter of its own; all
 // of them carry their requests to the card's one driver. Once the card is unplugged the driver
 // answers every property request itself, with kDeviceGone, whatever set it names, and the
 // streams end with it.
