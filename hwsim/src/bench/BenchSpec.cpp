@@ -161,8 +161,8 @@ public:
     CardSpec Card(const json& card, const std::string& where, std::map<const CardKind*, int>& nextInstance) const {
         OnlyKeys(card, where, {"kind", "instance", "tuner", "eeprom", "remote", "keys", "keysRepeatMs", "faults", "driver",
                                   "crossbarPins", "interleaved", "encoder", "encoderStopsAfterMs",
-                                  "encoderStopsAfterBytes", "threadsHeldAtMs", "threadsHeldForMs", "remoteFault", "composite", "svideo", "tunerDevice",
-                                  "tunerTypeCode"});
+                                  "encoderStopsAfterBytes", "threadsHeldAtMs", "threadsHeldForMs", "remoteFault",
+                                  "composite", "svideo", "tunerDevice", "tunerTypeCode"});
         CardSpec desc;
         const std::string kind = String(card, "kind", where);
         desc.kind = FindCardKind(kind);

@@ -32,11 +32,11 @@
 //                                               // of the pictures coded, bytes of the stream a
 //                                               // file it feeds receives), silently, as a hung
 //                                               // chip does: nothing more, at the stop neither
-//         "threadsHeldAtMs": 4000,              // optional: the card's
-//         "threadsHeldForMs": 2000,             // stream threads (its capture's, that carry
-//                                               // the encoder's coding) are held that long so
-//                                               // far into every run, as a busy PC holds them;
-//                                               // the board keeps its pictures meanwhile
+//         "threadsHeldAtMs": 4000,              // optional: the card's stream threads (its
+//         "threadsHeldForMs": 2000,             // capture's, that carry the encoder's coding)
+//                                               // are held that long so far into every run, as
+//                                               // a busy PC holds them; the board keeps its
+//                                               // pictures meanwhile
 //         "remoteFault": "noKeys",              // optional: the remote receiver hears no key
 //                                               // ("noKeys"), or every key as the first one
 //                                               // it heard ("stuckKey")
