@@ -200,8 +200,13 @@ void CPageRecord::OnTestTimer(UINT_PTR id) {
             KillTimer(TimerProgress);
             StopRecording();
             // Judged once the graph has stopped: the file is whole only when nothing failed up
-            // to and including the stop, and it holds the pictures of the five seconds.
+            // to and including the stop (its last writes, sync and close). An encoder that
+            // delivered nothing in the last StallCheckTicks ticks, what the stop brought in
+            // included, has stopped; one that only ran late (a busy PC) brought its pictures in
+            // by the stop. Pictures the file did not get are lost, whatever the cause.
+            NoteGrowth();
             CString reason = RecordFault();
+            if (reason.IsEmpty() && s_nProgress - m_nGrewAt >= StallCheckTicks) reason = kFaultStalled;
             s_nProgress = 0;
             const int pictures = reason.IsEmpty() ? PicturesIn(m_strRecordFile) : 0;
             if (reason.IsEmpty() && pictures * 100 < kExpectedPictures * kPicturesPercent)
@@ -222,18 +227,20 @@ CString CPageRecord::RecordFault() {
     const HRESULT fault = m_pCard != nullptr ? m_pCard->TakeRecordFault() : S_OK;
     if (fault == HRESULT_FROM_WIN32(ERROR_DISK_FULL)) reason = kFaultDiskFull;
     else if (FAILED(fault)) reason.Format(kFaultAborted, unsigned(fault));
-    else if (s_nProgress - m_nGrewAt >= (s_nProgress >= ProgressTicks ? EndStallTicks : StallCheckTicks))
-        reason = kFaultStalled;
     return reason;
 }
 
-bool CPageRecord::RecordingGoesOn() {
+void CPageRecord::NoteGrowth() {
     const DWORD size = FileSizeOf(m_strRecordFile);
     if (size > m_dwCheckedSize) {
         m_dwCheckedSize = size;
         m_nGrewAt = s_nProgress;
     }
-    CString reason = RecordFault();
+}
+
+bool CPageRecord::RecordingGoesOn() {
+    NoteGrowth();
+    const CString reason = RecordFault();
     if (reason.IsEmpty()) return true;
     // The card fails once the recording would have ended, as when it cannot start.
     const int ticksLeft = ProgressTicks - s_nProgress;

@@ -14,9 +14,9 @@ class CPageRecord : public CBaseVideoPage {
 public:
     enum { IDD = IDD_PAGE_RECORD };
     enum { TimerProgress = 5, TimerPlay = 6 };
-    // Every tick looks at the file: it must grow within StallCheckTicks ticks, and within the
-    // last EndStallTicks ticks before the stop.
-    enum { ProgressPeriodMs = 50, PlayDelayMs = 1000, ProgressTicks = 100, StallCheckTicks = 40, EndStallTicks = 4 };
+    // Every tick looks at the file: an encoder that stopped left it without growth for the last
+    // StallCheckTicks ticks of the recording, the stop included.
+    enum { ProgressPeriodMs = 50, PlayDelayMs = 1000, ProgressTicks = 100, StallCheckTicks = 40 };
 
     explicit CPageRecord(CWnd* parent = nullptr);
 
@@ -28,12 +28,13 @@ public:
 
     bool StartRecording();
     bool SetupEncoder();
-    // False when the recording under way broke (the graph reported a failure, or the file stopped
-    // growing): it is stopped, the page says why and fails the card when the recording would
-    // have ended.
+    // False when the recording under way broke (the graph reported a failure): it is stopped,
+    // the page says why and fails the card when the recording would have ended.
     bool RecordingGoesOn();
-    // Why the recording broke so far (the graph's failures, the stop's included, or a file that
-    // stopped growing); empty when it did not.
+    // Notes the tick at which the file grew, when it did.
+    void NoteGrowth();
+    // The graph's failures so far (the stop's included: the file's last writes, its sync and
+    // its close); empty when there were none.
     CString RecordFault();
     // Says why and fails the card `ticksLeft` ticks and the play delay later.
     void FailRecording(const CString& reason, int ticksLeft);

@@ -85,6 +85,16 @@ struct RecordPageTest : PageSheet {
         for (int i = 0; i < 100; ++i) texts.push_back("正在录像，当前进度: " + std::to_string(i) + "%");
         return texts;
     }
+    // The recording fails the card, the page saying why.
+    void FailsTheCardSaying(const std::string& why) {
+        op.When([this] { return Showing(PAGE_RESULT) || Showing("next"); }, [this, why] {
+            EXPECT_EQ(op.Text(IDC_RECORD_PROGRESS), why);
+            sheet.EndDialog(IDCANCEL);
+        });
+        sheet.DoModal();
+        platform::ClearFailures();
+        EXPECT_EQ(sheet.GetFailures(), (std::vector<CString>{"第0路 录像出错"}));
+    }
     // The whole road: 100 ticks, the player asked one second after the stop, the next page.
     void RecordToTheNextPage(const std::string& expectedName) {
         op.Then([this] {
@@ -165,13 +175,31 @@ TEST_F(RecordPageTest, TheFailButtonStopsTheRecordingAndTheNextRecordingCountsFr
 
 TEST_F(RecordPageTest, AWriteThatFailsAtTheStopFailsTheCard) {
     EnterAtTenFiveSeven([this] { Page()->diskFullAtTheStop = true; });
-    op.When([this] { return Showing(PAGE_RESULT) || Showing("next"); }, [this] {
-        EXPECT_EQ(op.Text(IDC_RECORD_PROGRESS), "录像失败: 磁盘已满");
-        sheet.EndDialog(IDCANCEL);
+    FailsTheCardSaying("录像失败: 磁盘已满");
+}
+
+TEST_F(RecordPageTest, ASyncThatFailsAtTheCloseFailsTheCard) {
+    EnterAtTenFiveSeven([] { platform::InjectFailure("FlushFileBuffers", 1, ERROR_GEN_FAILURE); });
+    FailsTheCardSaying("录像失败: 录像中断 (错误 0x8007001F)");
+}
+
+// The page records card after card: the second card's encoder stops at its first picture, before
+// it gave a byte, and the page's watch counts from that recording's own start, not from the
+// first one's last growth.
+TEST_F(RecordPageTest, ASecondRecordingOnThePageWatchesItsOwnFile) {
+    const std::string card = R"({"kind": "713x BDA Analog Capture", "tuner": 95, "eeprom": "blank", "encoder": true, "remote": "r")";
+    Plug(R"({"cards": [)" + card + "}, " + card + R"(, "encoderStopsAfterMs": 1}], "stations": [{"kHz": 479250}]})");
+    EnterAtTenFiveSeven();
+    op.When([this] { return Showing("next"); }, [this] {
+        ASSERT_TRUE(sheet.SetPagesCard(1));
+        Page()->texts.clear();
+        ASSERT_TRUE(sheet.ShowPage(kRecord));
     });
+    op.When([this] { return Showing(PAGE_RESULT); }, [this] { sheet.EndDialog(IDCANCEL); });
     sheet.DoModal();
-    platform::ClearFailures();
-    EXPECT_EQ(sheet.GetFailures(), (std::vector<CString>{"第0路 录像出错"}));
+    ASSERT_FALSE(Page()->texts.empty());
+    EXPECT_EQ(Page()->texts.back(), "录像失败: 编码器停止输出");
+    EXPECT_EQ(Page()->texts.size(), size_t(CPageRecord::ProgressTicks)) << "judged as it ends";
 }
 
 // Nobody stands at a test station: a recording that cannot start says why and, when a recording

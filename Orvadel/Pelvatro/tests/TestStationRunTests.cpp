@@ -421,7 +421,7 @@ TEST_F(TestStationOnTheDefaultBench, EveryRecordingFailsAndTheRunEndsByItselfWit
 // Boards of mixed kinds, each set up as the test-station bench's card: every card records
 // through the encoder of its own board, and a card whose recording cannot start, breaks on the
 // way or at the stop, or lost its pictures fails alone, with its reason in 1080, once the
-// recording would have ended. libavformat reads each recording back: a passed card's holds
+// recording would have ended. A card whose threads ran late still records every picture. libavformat reads each recording back: a passed card's holds
 // five seconds of video and sound, a failed card's less.
 struct RecordRow {
     const char* name;
@@ -515,12 +515,17 @@ INSTANTIATE_TEST_SUITE_P(Rows, MixedCardsRecord,
                                          RecordRow{"KK_EncoderStopsAt2s", "KK", ", \"encoderStopsAfterMs\": 2000", -1, 0, 1,
                                                    "录像失败: 编码器停止输出"},
                                          RecordRow{"K_EncoderStopsAt4_5s", "K", ", \"encoderStopsAfterMs\": 4500", -1, 0, 0,
-                                                   "录像失败: 编码器停止输出"},
+                                                   "录像失败: 录像丢帧 (只有 11"},
+                                         RecordRow{"K_EncoderStopsAt4_7s", "K", ", \"encoderStopsAfterMs\": 4700", -1, 0, 0,
+                                                   "录像失败: 录像丢帧 (只有 11"},
                                          RecordRow{"K_EncoderStopsAfterBytes", "K", ", \"encoderStopsAfterBytes\": 200000", -1, 0, 0,
                                                    "录像失败: 编码器停止输出", 200000},
                                          RecordRow{"K_DiskFullEarly", "K", "", 20, 0, 0, "录像失败: 磁盘已满"},
                                          RecordRow{"K_DiskFullLate", "K", "", 100, 0, 0, "录像失败: 磁盘已满"},
-                                         RecordRow{"K_SlowDisk", "K", "", -1, 100, 0, "录像失败: 录像丢帧"}),
+                                         RecordRow{"K_SlowDisk", "K", "", -1, 100, -1, nullptr},
+                                         RecordRow{"K_SlowerDisk", "K", "", -1, 450, 0, "录像失败: 录像丢帧"},
+                                         RecordRow{"KQ_ThreadsHeldOverTheStop", "KQ",
+                                                   ", \"threadsHeldAtMs\": 4000, \"threadsHeldForMs\": 2000", -1, 0, -1, nullptr}),
                          [](const testing::TestParamInfo<RecordRow>& info) { return std::string(info.param.name); });
 
 }  // namespace

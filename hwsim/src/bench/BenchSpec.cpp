@@ -161,8 +161,8 @@ public:
     CardSpec Card(const json& card, const std::string& where, std::map<const CardKind*, int>& nextInstance) const {
         OnlyKeys(card, where, {"kind", "instance", "tuner", "eeprom", "remote", "keys", "keysRepeatMs", "faults", "driver",
                                   "crossbarPins", "interleaved", "encoder", "encoderStopsAfterMs",
-                                  "encoderStopsAfterBytes", "remoteFault", "composite", "svideo", "tunerDevice",
-                                  "tunerTypeCode"});
+                                  "encoderStopsAfterBytes", "threadsHeldAtMs", "threadsHeldForMs", "remoteFault",
+                                  "composite", "svideo", "tunerDevice", "tunerTypeCode"});
         CardSpec desc;
         const std::string kind = String(card, "kind", where);
         desc.kind = FindCardKind(kind);
@@ -220,6 +220,8 @@ public:
             if (card.contains(key) && !desc.encoder) Fail(where + "." + key, "the card has no \"encoder\"");
         desc.encoderStopsAfterMs = static_cast<DWORD>(Integer(card, "encoderStopsAfterMs", where, 0, 1, 3600000));
         desc.encoderStopsAfterBytes = static_cast<DWORD>(Integer(card, "encoderStopsAfterBytes", where, 0, 1, INT_MAX));
+        desc.threadsHeldAtMs = static_cast<DWORD>(Integer(card, "threadsHeldAtMs", where, 0, 0, 3600000));
+        desc.threadsHeldForMs = static_cast<DWORD>(Integer(card, "threadsHeldForMs", where, 0, 1, 60000));
         if (const std::string fault = String(card, "remoteFault", where); fault == "noKeys") {
             desc.remoteFault = CardSpec::RemoteFault::NoKeys;
         } else if (fault == "stuckKey") {

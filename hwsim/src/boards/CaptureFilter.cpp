@@ -25,6 +25,9 @@ constexpr LONG kMaxWidth = 720;
 constexpr SIZE kMinSize = {90, 72};
 constexpr ULONGLONG kAudioFrames = CardSignal::kSampleRate / 25;  // 40 ms a sample
 constexpr long kLines525 = AnalogVideo_NTSC_M | AnalogVideo_NTSC_M_J | AnalogVideo_NTSC_433 | AnalogVideo_PAL_M;
+// The board's buffer: pictures and sound wait this long for a stream thread that runs late (a
+// busy PC starves the simulated board's coding too, which real hardware never feels).
+constexpr ULONGLONG kKeptMs = 30000;
 
 LONG Height(long lines) { return lines == 525 ? 480 : 576; }
 REFERENCE_TIME FrameTime(long lines) { return lines == 525 ? 333667 : 400000; }
@@ -221,9 +224,15 @@ REFERENCE_TIME CaptureFilter::SampleTime(PinBase* pin, ULONGLONG index) {
     return Lines() == 525 ? REFERENCE_TIME(index * 1001000 / 3) : REFERENCE_TIME(index) * 400000;
 }
 
+ULONGLONG CaptureFilter::KeptMs(PinBase*) const { return kKeptMs; }
+
 HRESULT CaptureFilter::FillSample(PinBase* pin, ULONGLONG index, IMediaSample* sample) {
     const Card& card = m_driver->GetCard();
     if (!card.IsPlugged()) return kDeviceGone;
+    // The bench holds this stream's thread once a run, in the sample due at that time.
+    const REFERENCE_TIME heldAt = REFERENCE_TIME(card.ThreadsHeldAtMs()) * 10000;
+    if (card.ThreadsHeldForMs() != 0 && SampleTime(pin, index) <= heldAt && heldAt < SampleTime(pin, index + 1))
+        Sleep(card.ThreadsHeldForMs());
     BYTE* data = nullptr;
     sample->GetPointer(&data);
     const MediaType type = pin->ConnectionType();

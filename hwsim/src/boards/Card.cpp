@@ -36,6 +36,8 @@ Card::Card(const CardSpec& desc, const RfEnvironment& rf, const std::string& sta
       m_encoder(desc.encoder),
       m_encoderStopsAfterMs(desc.encoderStopsAfterMs),
       m_encoderStopsAfterBytes(desc.encoderStopsAfterBytes),
+      m_threadsHeldAtMs(desc.threadsHeldAtMs),
+      m_threadsHeldForMs(desc.threadsHeldForMs),
       m_remoteFault(desc.remoteFault),
       m_composite(desc.composite),
       m_svideo(desc.svideo),

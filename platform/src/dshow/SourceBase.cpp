@@ -2,6 +2,7 @@
 #include "platform/dshow/SourceBase.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "evcode.h"
 #include "platform/runtime.h"
@@ -12,7 +13,9 @@ struct SourceBase::Stream {
     SourceBase* source;
     CComPtr<PinBase> pin;
     ULONGLONG index;
+    ULONGLONG startedAt;  // the clock as the run started: sample `index` is due then
     HANDLE stop;
+    std::atomic<ULONGLONG> stopAt{0};  // the clock as the stop was asked, set before `stop`
     HANDLE thread = nullptr;
 };
 
@@ -32,6 +35,7 @@ HRESULT SourceBase::OnStateChange(FILTER_STATE from, FILTER_STATE to) {
         stream->pin = pin;
         auto next = std::find_if(m_next.begin(), m_next.end(), [&](auto& n) { return n.first == pin.p; });
         stream->index = next == m_next.end() ? 0 : next->second;
+        stream->startedAt = ClockNow();
         stream->stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
         stream->thread = CreateThread(nullptr, 0, StreamMain, stream.get(), 0, nullptr);
         if (!stream->thread) {
@@ -50,7 +54,11 @@ void SourceBase::EndStreaming() {
 }
 
 void SourceBase::StopStreams() {
-    for (auto& s : m_streams) SetEvent(s->stop);
+    const ULONGLONG now = ClockNow();
+    for (auto& s : m_streams) {
+        s->stopAt = now;
+        SetEvent(s->stop);
+    }
     for (auto& s : m_streams) {
         WaitForSingleObject(s->thread, INFINITE);
         CloseHandle(s->thread);
@@ -70,16 +78,30 @@ DWORD WINAPI SourceBase::StreamMain(LPVOID param) {
     return 0;
 }
 
-// Sample n is due when the clock has moved SampleTime(n) on from where the stream (re)started.
+// Sample n is due when the clock has moved SampleTime(n) on from where the stream (re)started,
+// however late its thread runs: a late thread catches up sample by sample.
 void SourceBase::RunStream(Stream& stream) {
     PinBase* pin = stream.pin;
-    const ULONGLONG begin = ClockNow() - ULONGLONG(SampleTime(pin, stream.index) / 10000);
+    const ULONGLONG kept = KeptMs(pin);
+    const ULONGLONG begin = stream.startedAt - ULONGLONG(SampleTime(pin, stream.index) / 10000);
+    bool ending = false;
     for (;;) {
         REFERENCE_TIME start = SampleTime(pin, stream.index);
         ULONGLONG due = begin + ULONGLONG(start / 10000);
-        ULONGLONG now = ClockNow();
-        DWORD wait = due > now ? DWORD(due - now) : 0;
-        if (WaitForSingleObject(stream.stop, wait) == WAIT_OBJECT_0) return;
+        if (!ending) {
+            const ULONGLONG now = ClockNow();
+            const DWORD wait = due > now ? DWORD(due - now) : 0;
+            if (WaitForSingleObject(stream.stop, wait) == WAIT_OBJECT_0) {
+                if (kept == 0) return;
+                ending = true;
+            }
+        }
+        if (kept != 0) {
+            // What the device kept no longer is lost; asked to stop, it gives what was due by then.
+            for (const ULONGLONG now = ClockNow(); due + kept < now; due = begin + ULONGLONG(start / 10000))
+                start = SampleTime(pin, ++stream.index);
+            if (ending && due > stream.stopAt) return;
+        }
         CComPtr<IMediaSample> sample;
         HRESULT hr = pin->GetDeliveryBuffer(&sample);
         if (SUCCEEDED(hr)) {

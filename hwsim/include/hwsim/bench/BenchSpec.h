@@ -32,6 +32,11 @@
 //                                               // of the pictures coded, bytes of the stream a
 //                                               // file it feeds receives), silently, as a hung
 //                                               // chip does: nothing more, at the stop neither
+//         "threadsHeldAtMs": 4000,              // optional: the card's stream threads (its
+//         "threadsHeldForMs": 2000,             // capture's, that carry the encoder's coding)
+//                                               // are held that long so far into every run, as
+//                                               // a busy PC holds them; the board keeps its
+//                                               // pictures meanwhile
 //         "remoteFault": "noKeys",              // optional: the remote receiver hears no key
 //                                               // ("noKeys"), or every key as the first one
 //                                               // it heard ("stuckKey")
@@ -118,6 +123,8 @@ struct CardSpec {
     bool encoder = false;  // the board carries the MPEG encoder
     DWORD encoderStopsAfterMs = 0;     // 0: the encoder never stops on its own
     DWORD encoderStopsAfterBytes = 0;  // 0: the encoder never stops on its own
+    DWORD threadsHeldAtMs = 0;         // stream time of every run at which the card's
+    DWORD threadsHeldForMs = 0;        // stream threads are held this long (0: never)
     enum class RemoteFault { None, NoKeys, StuckKey };
     RemoteFault remoteFault = RemoteFault::None;
     InputSignal composite;

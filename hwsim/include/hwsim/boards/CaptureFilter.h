@@ -11,7 +11,10 @@
 //
 // Each connected output streams while the graph runs what the crossbar's routes carry
 // (CardSignal): pictures at the standard's rate (25 a second, 30000/1001 on the 525-line
-// standards), sound in 40 ms samples. Every bind of the device makes a filter of its own; all
+// standards), sound in 40 ms samples, on the board's own time: a stream thread that runs late
+// (a busy PC, or the bench's threadsHeldAtMs) still delivers every picture and sound sample of
+// the time that passed, those due by the stop too, as long as the board's buffer keeps them
+// (thirty seconds); older ones are lost. Every bind of the device makes a filter of its own; all
 // of them carry their requests to the card's one driver. Once the card is unplugged the driver
 // answers every property request itself, with kDeviceGone, whatever set it names, and the
 // streams end with it.
@@ -63,6 +66,7 @@ protected:
     HRESULT OnTVFormat(long standard) override;
     REFERENCE_TIME SampleTime(platform::dshow::PinBase* pin, ULONGLONG index) override;
     HRESULT FillSample(platform::dshow::PinBase* pin, ULONGLONG index, IMediaSample* sample) override;
+    ULONGLONG KeptMs(platform::dshow::PinBase* pin) const override;
 
 private:
     friend class CapturePin;

@@ -94,6 +94,9 @@ public:
     // How far into a run the encoder codes before it stops (0: it does not stop).
     DWORD EncoderStopsAfterMs() const { return m_encoderStopsAfterMs; }
     DWORD EncoderStopsAfterBytes() const { return m_encoderStopsAfterBytes; }
+    // How far into every run the card's stream threads are held, and how long (0: never).
+    DWORD ThreadsHeldAtMs() const { return m_threadsHeldAtMs; }
+    DWORD ThreadsHeldForMs() const { return m_threadsHeldForMs; }
     const InputSignal& Composite() const { return m_composite; }
     const InputSignal& SVideo() const { return m_svideo; }
 
@@ -154,6 +157,8 @@ private:
     const bool m_encoder;
     const DWORD m_encoderStopsAfterMs;
     const DWORD m_encoderStopsAfterBytes;
+    const DWORD m_threadsHeldAtMs;
+    const DWORD m_threadsHeldForMs;
     const CardSpec::RemoteFault m_remoteFault;
     // The key a stuck receiver repeats: the first one it heard (-1 before that).
     std::atomic<int> m_stuckKey{-1};

@@ -1,9 +1,15 @@
 // The base of filters that produce samples: while the filter runs, each connected output pin
 // has a streaming thread (a platform thread) that waits on the platform clock until the next
 // sample is due, has the filter fill it and delivers it downstream, where it travels
-// synchronously through the transforms to the renderers. Leaving Run (and EndStreaming) ends
-// and joins the threads, so every sample produced has been delivered; Pause holds the stream,
-// and the next Run goes on with the following sample.
+// synchronously through the transforms to the renderers. Sample n is due SampleTime(n) after the
+// Run that started the stream, however late the thread runs: a thread that ran late delivers
+// the samples it is behind one after the other. Leaving Run (and EndStreaming) ends and joins
+// the threads, so every sample produced has been delivered; Pause holds the stream, and the next
+// Run goes on with the following sample.
+//
+// A device that keeps its samples (KeptMs not 0: a capture card's buffer) loses a sample that
+// waited longer than that for its thread, and, asked to stop, still delivers every sample due
+// by then that it kept.
 //
 // A sample that the filter reports as the end (S_FALSE) sends end of stream; a failure, or a
 // failure from downstream, ends the stream and reports EC_ERRORABORT with its HRESULT.
@@ -29,6 +35,9 @@ protected:
     // Fills sample `index` (its time stamps are set from SampleTime, as a sync point). S_OK
     // delivers it, S_FALSE ends the stream instead, a failure aborts it.
     virtual HRESULT FillSample(PinBase* pin, ULONGLONG index, IMediaSample* sample) = 0;
+    // How long the device keeps a due sample its thread has not taken (0: it keeps none past
+    // the stop, and loses none on the way).
+    virtual ULONGLONG KeptMs(PinBase*) const { return 0; }
 
     HRESULT OnStateChange(FILTER_STATE from, FILTER_STATE to) override;
 

@@ -37,19 +37,29 @@ HRESULT FileWriterFilter::OnStateChange(FILTER_STATE from, FILTER_STATE to) {
     return RendererBase::OnStateChange(from, to);
 }
 
+// What was written is on the disk when the file is closed: a cut, sync or close that fails
+// fails the recording as a failed write does (reported once, with its error). A file made here
+// that never took a byte is not left behind.
 void FileWriterFilter::Close() {
-    std::lock_guard<std::mutex> lock(m_lock);
-    if (!m_file) return;
-    if (!m_failed) SetEndOfFile(m_file);  // nothing of an older file stays behind what was written
-    // What was written is on the disk when the file is closed; a file made here that never took
-    // a byte is not left behind.
-    if (m_written > 0 && !FlushFileBuffers(m_file)) {
-        const unsigned long error = GetLastError();
-        PlatformTrace("File writer: the file cannot be synced (error %lu)\n", error);
+    DWORD error = 0;
+    const auto failed = [&error] {
+        if (error == 0) error = GetLastError() != 0 ? GetLastError() : ERROR_WRITE_FAULT;
+    };
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (!m_file) return;
+        // Nothing of an older file stays behind what was written.
+        if (!m_failed && !SetEndOfFile(m_file)) failed();
+        if (m_written > 0 && !FlushFileBuffers(m_file)) failed();
+        if (!CloseHandle(m_file)) failed();
+        m_file = nullptr;
+        if (m_written == 0 && !m_path.empty()) DeleteFileA(m_path.c_str());
+        if (m_failed) return;
+        m_failed = error != 0;
     }
-    CloseHandle(m_file);
-    m_file = nullptr;
-    if (m_written == 0 && !m_path.empty()) DeleteFileA(m_path.c_str());
+    if (error == 0) return;
+    PlatformTrace("File writer: the file is not on the disk (error %lu)\n", static_cast<unsigned long>(error));
+    NotifyEvent(EC_ERRORABORT, HRESULT_FROM_WIN32(error), 0);
 }
 
 HRESULT FileWriterFilter::Render(PinBase*, IMediaSample* sample) {

@@ -5,7 +5,9 @@
 // written in arrival order, and the file is synced and closed at Stop (a file the writer made
 // that took no byte is removed; a name that is a symbolic link is refused). A file that cannot
 // be opened refuses the pause. A write error ends the writing: the sample fails with the error as an
-// HRESULT, which ends the stream with EC_ERRORABORT. Without a name samples are dropped.
+// HRESULT, which ends the stream with EC_ERRORABORT. A cut, sync or close at Stop that fails is
+// reported as EC_ERRORABORT with its error too (once: not after a failed write), as what was
+// written is then not known to be on the disk. Without a name samples are dropped.
 #pragma once
 
 #include <cstdint>
