@@ -110,6 +110,24 @@ POINT XServerSession::Origin(Window window) const {
     return POINT{x, y};
 }
 
+SIZE XServerSession::ScreenSize() const {
+    return SIZE{DisplayWidth(m_x, DefaultScreen(m_x)), DisplayHeight(m_x, DefaultScreen(m_x))};
+}
+
+long XServerSession::WindowManagerFunctions(Window window) const {
+    Atom hints = XInternAtom(m_x, "_MOTIF_WM_HINTS", False), type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    long functions = -1;
+    if (XGetWindowProperty(m_x, window, hints, 0, 5, False, AnyPropertyType, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 32 && count >= 2 && (reinterpret_cast<long*>(data)[0] & 1))
+        functions = reinterpret_cast<long*>(data)[1];
+    if (data) XFree(data);
+    return functions;
+}
+
 XWindowId XServerSession::Of(HWND topLevel) const {
     char text[512] = {};
     ::GetWindowTextA(topLevel, text, sizeof text);

@@ -149,7 +149,8 @@ void X11Display::ReadEvents() {
             // answers as it stood when the key came (Shift held for a Shift-Tab).
             return;
         case ClientMessage:
-            if (e.xclient.message_type == m_protocols && Atom(e.xclient.data.l[0]) == m_deleteWindow)
+            // The window manager's close, where the window's Close is live.
+            if (e.xclient.message_type == m_protocols && Atom(e.xclient.data.l[0]) == m_deleteWindow && CloseOffered(top))
                 ::PostMessageA(top, WM_SYSCOMMAND, SC_CLOSE, 0);
             break;
         default: break;

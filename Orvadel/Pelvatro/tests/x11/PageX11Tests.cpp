@@ -1,11 +1,13 @@
 // The test pages on the X11 display under Xvfb, as the operator sees them: the TV search list,
 // its first line kept in view as lines come, scrolled by the wheel down to "Search finished";
 // Search clicked taking the focus; the record page with the
-// focus on its list; the About box. Each X window's pixels go to test-output/.
+// focus on its list; the About box; the notice of a record not written, with a long program
+// folder. Each X window's pixels go to test-output/.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 
 #include "PageRecord.h"
@@ -104,6 +106,66 @@ TEST_F(PageX11, TheSearchListScrollsToItsEndTheRecordListShowsItsFocusAndTheAbou
     Await([&] { return x.Find("About") != 0 && Shows(::GetActiveWindow(), "x11-about-box.png"); }, "the About box",
           [&] { x.Key(XK_Return); });
     Await([&] { return x.Find("About") == 0; }, "the About box closed by Enter", [&] { sheet.EndDialog(IDCANCEL); });
+    sheet.DoModal();
+}
+
+// The notice that the record was not written, naming a file in a program folder of 60
+// characters: the box lies inside the screen, every line its text wraps into drawn in the X
+// window, the error icon beside it.
+TEST_F(PageX11, TheRecordNotWrittenBoxShowsEveryLineOfItsTextInsideTheScreen) {
+    const std::string before = platform::HomeDir();
+    std::string folder = before + "/";
+    folder += std::string(std::max<int>(60 - int(folder.size()), 8), 'd');
+    std::filesystem::create_directories(folder + "/Pass.txt");  // a folder where the record goes
+    setenv("PELVATRO_HOME", folder.c_str(), 1);
+    Enter(kRecord);
+    op.Then([&] { EXPECT_FALSE(sheet.WriteResultLog()); });  // the steps below run in its box's loop
+    platform::Screenshot shot;
+    Await(
+        [&] {
+            HWND box = op.ActiveWindow();
+            if (!op.MessageBoxOpen() || !Shows(box)) return false;
+            shot = op.TakeScreenshot(box);
+            return true;
+        },
+        "the box's X window", [&] {
+            HWND box = op.ActiveWindow();
+            RECT r{}, label{}, calc{};
+            ::GetWindowRect(box, &r);
+            const POINT at = x.Origin(x.Of(box));
+            const SIZE screen = x.ScreenSize();
+            EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x + r.right - r.left <= screen.cx && at.y + r.bottom - r.top <= screen.cy)
+                << "inside the screen at " << at.x << "," << at.y;
+            HWND text = ::GetDlgItem(box, IDC_STATIC);
+            ::GetWindowRect(text, &label);
+            ::ScreenToClient(box, reinterpret_cast<POINT*>(&label));
+            ::ScreenToClient(box, reinterpret_cast<POINT*>(&label) + 1);
+            calc = RECT{0, 0, label.right - label.left, 0};
+            HDC dc = ::GetDC(text);
+            HGDIOBJ old = SelectObject(dc, HGDIOBJ(::SendMessage(text, WM_GETFONT, 0, 0)));
+            TEXTMETRICA tm{};
+            GetTextMetricsA(dc, &tm);
+            DrawTextA(dc, op.Text(IDC_STATIC).c_str(), -1, &calc, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+            SelectObject(dc, old);
+            ::ReleaseDC(text, dc);
+            const int lines = calc.bottom / tm.tmHeight;
+            EXPECT_GE(lines, 1);
+            EXPECT_LE(label.top + calc.bottom, label.bottom) << "every line inside its static";
+            for (int line = 0; line < lines; ++line) {
+                int ink = 0;
+                for (int y = label.top + line * tm.tmHeight; y < label.top + (line + 1) * tm.tmHeight; ++y)
+                    for (int px = label.left; px < label.right; ++px) ink += (shot.At(px, y) & 0xFFFFFF) < 0x404040;
+                EXPECT_GT(ink, 20) << "line " << line << " drawn";
+            }
+            EXPECT_NE(::GetDlgItem(box, 20), nullptr) << "the error icon";
+            std::filesystem::create_directories("test-output");
+            EXPECT_TRUE(shot.SavePng("test-output/x11-record-not-written.png"));
+            x.Key(XK_Return);
+        });
+    Await([&] { return !op.MessageBoxOpen(); }, "the box answered", [&] {
+        setenv("PELVATRO_HOME", before.c_str(), 1);
+        sheet.EndDialog(IDCANCEL);
+    });
     sheet.DoModal();
 }
 
