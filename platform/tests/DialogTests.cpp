@@ -189,6 +189,11 @@ TEST_F(DialogTest, MessageBoxesShowTheirWholeTextOnTheScreenAndAnswerByTheirKeys
             EXPECT_EQ(::GetDlgItem(box, 20) != nullptr, (row.type & MB_ICONERROR) != 0) << "the icon asked for";
             op.PressKey(row.key);
         });
+        op.Then([&] {
+            if (!op.MessageBoxOpen()) return;
+            ADD_FAILURE() << "the key left the box open: " << row.text;
+            op.AnswerMessageBox(row.answer);
+        });
         EXPECT_EQ(dialog.DoModal(), IDOK);
         EXPECT_EQ(answer, row.answer) << row.text;
     }
