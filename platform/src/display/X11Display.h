@@ -106,6 +106,8 @@ public:
         m_netName = XInternAtom(m_x, "_NET_WM_NAME", False);
         m_utf8 = XInternAtom(m_x, "UTF8_STRING", False);
         m_motifHints = XInternAtom(m_x, "_MOTIF_WM_HINTS", False);
+        m_wmState = XInternAtom(m_x, "WM_STATE", False);
+        m_activeWindow = XInternAtom(m_x, "_NET_ACTIVE_WINDOW", False);
         m_windowType = XInternAtom(m_x, "_NET_WM_WINDOW_TYPE", False);
         m_typeDialog = XInternAtom(m_x, "_NET_WM_WINDOW_TYPE_DIALOG", False);
         m_typeNormal = XInternAtom(m_x, "_NET_WM_WINDOW_TYPE_NORMAL", False);
@@ -135,6 +137,7 @@ private:
     void Show(HWND top);
     void OfferOnly(HWND top, XWindow& w);
     static bool CloseOffered(HWND top);
+    bool Iconic(Window id);
 
     // ---- frames, where no window manager draws them ----
 
@@ -202,7 +205,7 @@ private:
     int m_screen = 0;
     Visual* m_visual = nullptr;
     Atom m_deleteWindow = 0, m_protocols = 0, m_netName = 0, m_utf8 = 0;
-    Atom m_motifHints = 0, m_windowType = 0, m_typeDialog = 0, m_typeNormal = 0;
+    Atom m_motifHints = 0, m_windowType = 0, m_typeDialog = 0, m_typeNormal = 0, m_wmState = 0, m_activeWindow = 0;
     bool m_hasShm = false;
     int m_errors = 0;
     bool m_stopped = false;

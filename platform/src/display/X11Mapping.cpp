@@ -78,7 +78,7 @@ void X11Display::Show(HWND top) {
         XSetWindowAttributes a{};
         a.background_pixel = BlackPixel(m_x, m_screen);
         a.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                       PointerMotionMask | LeaveWindowMask | StructureNotifyMask;
+                       PointerMotionMask | LeaveWindowMask | StructureNotifyMask | PropertyChangeMask;
         // A frame the display draws stands where the window's place is, the window inside it.
         int inset = m_framed ? kFrameBorder : 0, caption = m_framed ? kFrameCaption : 0;
         w.id = XCreateWindow(m_x, RootWindow(m_x, m_screen), r.left + inset, r.top + inset + caption, unsigned(width),
@@ -96,14 +96,15 @@ void X11Display::Show(HWND top) {
         found = m_windows.emplace(top, w).first;
         m_byId[w.id] = top;
         if (w.frame) m_frames[w.frame] = top;
-        HWND owner = ::GetWindow(top, GW_OWNER);
-        if (owner) {
+        bool over = false;
+        if (HWND owner = ::GetWindow(top, GW_OWNER)) {
             auto o = m_windows.find(owner);
+            over = o != m_windows.end() && o->second.mapped;
             if (o != m_windows.end()) XSetTransientForHint(m_x, w.id, o->second.id);
         }
-        // A window over its owner (a message box, a dialog over its page) is a dialog to the
+        // A window over a shown owner (a message box, a dialog over its page) is a dialog to the
         // window manager.
-        Atom type = owner || IsMessageBoxWindow(top) ? m_typeDialog : m_typeNormal;
+        Atom type = over || IsMessageBoxWindow(top) ? m_typeDialog : m_typeNormal;
         XChangeProperty(m_x, w.id, m_windowType, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&type), 1);
     }
     XWindow& w = found->second;
@@ -161,6 +162,19 @@ bool X11Display::CloseOffered(HWND top) {
     for (const CMenu::Item& item : mfc::SystemMenuItems(top))
         if (item.id == SC_CLOSE) return !(item.flags & (MF_GRAYED | MF_DISABLED));
     return false;
+}
+
+// The window manager holds the window minimised (WM_STATE IconicState).
+bool X11Display::Iconic(Window id) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool iconic = XGetWindowProperty(m_x, id, m_wmState, 0, 1, False, m_wmState, &type, &format, &count, &after, &data) ==
+                      Success &&
+                  data && format == 32 && count == 1 && reinterpret_cast<long*>(data)[0] == IconicState;
+    if (data) XFree(data);
+    return iconic;
 }
 
 void X11Display::GoOnWithoutX() {

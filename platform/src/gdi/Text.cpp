@@ -121,6 +121,12 @@ BOOL ExtentCore(HDC dc, const std::u32string& text, LPSIZE size) {
 
 bool IsWide(char32_t c) { return c >= 0x2E80; }  // CJK text breaks between any two characters
 
+// Punctuation that closes what comes before it, which never starts a line.
+bool ClosesLine(char32_t c) {
+    static const std::u32string kClosing = U"，。、；：？！）」』】》〉…";
+    return kClosing.find(c) != std::u32string::npos;
+}
+
 struct Line {
     std::u32string text;
     int underline = -1;  // the character a '&' marks
@@ -171,7 +177,8 @@ std::vector<Line> Layout(RenderFont& font, const std::u32string& text, UINT form
             for (size_t i = 1; i <= rest.size(); ++i) {
                 if (LineWidth(font, rest.substr(0, i), tab) > maxWidth) break;
                 fit = i;
-                if (i == rest.size() || rest[i] == U' ' || IsWide(rest[i]) || IsWide(rest[i - 1])) lastBreak = i;
+                if (i == rest.size() || rest[i] == U' ' || ((IsWide(rest[i]) || IsWide(rest[i - 1])) && !ClosesLine(rest[i])))
+                    lastBreak = i;
                 if (rest[i - 1] == U'/' || rest[i - 1] == U'\\') lastSeparator = i;
             }
             size_t cut = lastBreak ? lastBreak : lastSeparator ? lastSeparator : std::max<size_t>(fit, 1);
