@@ -137,15 +137,13 @@ TEST(WindowPaint, TheDefaultFrameFollowsTheFocusedPushButtonAndADisabledCaptionI
     EXPECT_GT(light, 10);
     EXPECT_EQ(dark, 0);
     // A button disabled by what it started keeps the focus, yet wears neither the default frame
-    // nor the focus rectangle: Enter and Space no longer press it.
+    // nor the focus rectangle's dots: Enter and Space no longer press it.
     dialog.GetDlgItem(IDOK)->SetFocus();
     dialog.GetDlgItem(IDOK)->EnableWindow(FALSE);
     const platform::Screenshot disabled = op.TakeScreenshot(dialog.m_hWnd);
     const CRect ok = where(IDOK);
     EXPECT_FALSE(framed(disabled, IDOK));
-    int dotted = 0;
-    for (int y = ok.top + 4; y < ok.bottom - 4; ++y) dotted += disabled.At(ok.left + 4, y) != 0xC0C0C0u;
-    EXPECT_EQ(dotted, 0) << "no focus rectangle";
+    for (int y = ok.top + 4; y < ok.bottom - 4; ++y) EXPECT_EQ(disabled.At(ok.left + 4, y), 0xC0C0C0u) << y;
     dialog.DestroyWindow();
 }
 

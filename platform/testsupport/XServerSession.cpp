@@ -115,15 +115,14 @@ SIZE XServerSession::ScreenSize() const {
 }
 
 long XServerSession::WindowManagerFunctions(Window window) const {
-    Atom hints = XInternAtom(m_x, "_MOTIF_WM_HINTS", False), type = 0;
+    Atom type = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    long functions = -1;
-    if (XGetWindowProperty(m_x, window, hints, 0, 5, False, AnyPropertyType, &type, &format, &count, &after, &data) ==
-            Success &&
-        data && format == 32 && count >= 2 && (reinterpret_cast<long*>(data)[0] & 1))
-        functions = reinterpret_cast<long*>(data)[1];
+    XGetWindowProperty(m_x, window, XInternAtom(m_x, "_MOTIF_WM_HINTS", False), 0, 5, False, AnyPropertyType, &type,
+                       &format, &count, &after, &data);
+    const long* hints = reinterpret_cast<long*>(data);
+    const long functions = data && format == 32 && count >= 2 && (hints[0] & 1) ? hints[1] : -1;
     if (data) XFree(data);
     return functions;
 }

@@ -111,59 +111,42 @@ TEST_F(PageX11, TheSearchListScrollsToItsEndTheRecordListShowsItsFocusAndTheAbou
 
 // The notice that the record was not written, naming a file in a program folder of 60
 // characters: the box lies inside the screen, every line its text wraps into drawn in the X
-// window, the error icon beside it.
+// window (test-output/x11-record-not-written.png).
 TEST_F(PageX11, TheRecordNotWrittenBoxShowsEveryLineOfItsTextInsideTheScreen) {
-    const std::string before = platform::HomeDir();
-    std::string folder = before + "/";
-    folder += std::string(std::max<int>(60 - int(folder.size()), 8), 'd');
+    const std::string home = platform::HomeDir();
+    const std::string folder = home + "/" + std::string(std::max<int>(59 - int(home.size()), 8), 'd');
     std::filesystem::create_directories(folder + "/Pass.txt");  // a folder where the record goes
     setenv("PELVATRO_HOME", folder.c_str(), 1);
     Enter(kRecord);
     op.Then([&] { EXPECT_FALSE(sheet.WriteResultLog()); });  // the steps below run in its box's loop
-    platform::Screenshot shot;
-    Await(
-        [&] {
-            HWND box = op.ActiveWindow();
-            if (!op.MessageBoxOpen() || !Shows(box)) return false;
-            shot = op.TakeScreenshot(box);
-            return true;
-        },
-        "the box's X window", [&] {
-            HWND box = op.ActiveWindow();
-            RECT r{}, label{}, calc{};
-            ::GetWindowRect(box, &r);
-            const POINT at = x.Origin(x.Of(box));
-            const SIZE screen = x.ScreenSize();
-            EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x + r.right - r.left <= screen.cx && at.y + r.bottom - r.top <= screen.cy)
-                << "inside the screen at " << at.x << "," << at.y;
-            HWND text = ::GetDlgItem(box, IDC_STATIC);
-            ::GetWindowRect(text, &label);
-            ::ScreenToClient(box, reinterpret_cast<POINT*>(&label));
-            ::ScreenToClient(box, reinterpret_cast<POINT*>(&label) + 1);
-            calc = RECT{0, 0, label.right - label.left, 0};
-            HDC dc = ::GetDC(text);
-            HGDIOBJ old = SelectObject(dc, HGDIOBJ(::SendMessage(text, WM_GETFONT, 0, 0)));
-            TEXTMETRICA tm{};
-            GetTextMetricsA(dc, &tm);
-            DrawTextA(dc, op.Text(IDC_STATIC).c_str(), -1, &calc, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-            SelectObject(dc, old);
-            ::ReleaseDC(text, dc);
-            const int lines = calc.bottom / tm.tmHeight;
-            EXPECT_GE(lines, 1);
-            EXPECT_LE(label.top + calc.bottom, label.bottom) << "every line inside its static";
-            for (int line = 0; line < lines; ++line) {
-                int ink = 0;
-                for (int y = label.top + line * tm.tmHeight; y < label.top + (line + 1) * tm.tmHeight; ++y)
-                    for (int px = label.left; px < label.right; ++px) ink += (shot.At(px, y) & 0xFFFFFF) < 0x404040;
-                EXPECT_GT(ink, 20) << "line " << line << " drawn";
-            }
-            EXPECT_NE(::GetDlgItem(box, 20), nullptr) << "the error icon";
-            std::filesystem::create_directories("test-output");
-            EXPECT_TRUE(shot.SavePng("test-output/x11-record-not-written.png"));
-            x.Key(XK_Return);
-        });
+    Await([&] { return op.MessageBoxOpen() && Shows(op.ActiveWindow(), "x11-record-not-written.png"); },
+          "the box's X window", [&] {
+              HWND box = op.ActiveWindow(), text = ::GetDlgItem(box, IDC_STATIC);
+              RECT r{}, label{}, one{}, all{};
+              ::GetWindowRect(box, &r);
+              ::GetWindowRect(text, &label);
+              const POINT at = x.Origin(x.Of(box));
+              const SIZE screen = x.ScreenSize();
+              EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x + r.right - r.left <= screen.cx && at.y + r.bottom - r.top <= screen.cy);
+              // Each line's ink inside the static, in the pixels the X window shows.
+              HDC dc = ::GetDC(text);
+              SelectObject(dc, HGDIOBJ(::SendMessage(text, WM_GETFONT, 0, 0)));
+              const int lineHeight = DrawTextA(dc, "X", -1, &one, DT_CALCRECT | DT_SINGLELINE);
+              all.right = label.right - label.left;
+              const int height = DrawTextA(dc, op.Text(IDC_STATIC).c_str(), -1, &all, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+              ::ReleaseDC(text, dc);
+              EXPECT_LE(height, label.bottom - label.top) << "every line inside its static";
+              const platform::Screenshot shot = op.TakeScreenshot(box);
+              for (int top = 0; top < height; top += lineHeight) {
+                  int ink = 0;
+                  for (int y = top; y < top + lineHeight; ++y)
+                      for (int px = 0; px < all.right; ++px) ink += shot.At(label.left - r.left + px, label.top - r.top + y) < 0x404040u;
+                  EXPECT_GT(ink, 20) << "the line at " << top;
+              }
+              x.Key(XK_Return);
+          });
     Await([&] { return !op.MessageBoxOpen(); }, "the box answered", [&] {
-        setenv("PELVATRO_HOME", before.c_str(), 1);
+        setenv("PELVATRO_HOME", home.c_str(), 1);
         sheet.EndDialog(IDCANCEL);
     });
     sheet.DoModal();
