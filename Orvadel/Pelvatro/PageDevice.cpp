@@ -185,6 +185,7 @@ void CPageDevice::EndOfWrites() {
         UseWrittenTuners();
         if (CWnd* pass = GetDlgItem(IDC_PASS)) pass->ShowWindow(SW_SHOW);
         EnableItem(IDC_PASS, TRUE);
+        SetDefID(IDC_PASS);  // the next step: the operator's Enter goes on to the test
     }
     if (sheet != nullptr) sheet->EndWrite();
 }

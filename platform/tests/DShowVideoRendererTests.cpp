@@ -137,16 +137,19 @@ TEST_F(VideoRendererTest, ColourBarsShowInAnOwnerWindowAndAnswerGetCurrentImage)
     RegisterClassA(&wc);
     HWND owner = CreateWindowExA(0, "VideoOwner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 320, nullptr,
                                  nullptr, nullptr, nullptr);
-    ASSERT_EQ(window->put_Owner(OAHWND(owner)), S_OK);
+    // The video window on a page of the owner, as a sheet's page holds it.
+    HWND page = CreateWindowExA(0, "VideoOwner", "page", WS_CHILD | WS_VISIBLE, 0, 0, 400, 320, owner, nullptr, nullptr,
+                                nullptr);
+    ASSERT_EQ(window->put_Owner(OAHWND(page)), S_OK);
     ASSERT_EQ(window->put_WindowStyle(WS_CHILD | WS_CLIPCHILDREN), S_OK);
     ASSERT_EQ(window->SetWindowPosition(0, 0, 360, 288), S_OK);
 
     ASSERT_EQ(control->Run(), S_OK);
     Sleep(210);
     PumpMessages();
-    HWND video = FindVideoWindow(owner);
+    HWND video = FindVideoWindow(page);
     ASSERT_NE(video, nullptr);
-    EXPECT_EQ(GetParent(video), owner);
+    EXPECT_EQ(GetParent(video), page);
     EXPECT_TRUE(GetWindowLongPtrA(video, GWL_STYLE) & WS_CHILD);
     EXPECT_TRUE(IsWindowVisible(video));
     RECT client;
@@ -171,6 +174,13 @@ TEST_F(VideoRendererTest, ColourBarsShowInAnOwnerWindowAndAnswerGetCurrentImage)
     quality->get_FramesDroppedInRenderer(&dropped);
     EXPECT_EQ(drawn, 6);  // each frame drawn as it came (0, 40, ... 200 ms), on the streaming thread
     EXPECT_EQ(dropped, 0);
+    // The page hidden (the sheet went on to another): the video window below it draws no frame.
+    ShowWindow(page, SW_HIDE);
+    Sleep(120);
+    PumpMessages();
+    int hidden = 0;
+    quality->get_FramesDrawn(&hidden);
+    EXPECT_EQ(hidden, drawn);
     ASSERT_EQ(control->Stop(), S_OK);
     ExpectBars(CurrentImage());  // the sample given back at Stop, its copy kept
     ASSERT_EQ(window->put_Owner(0), S_OK);

@@ -146,6 +146,56 @@ TEST_F(DialogTest, TimersKeepRunningUnderAMessageBox) {
     EXPECT_EQ(op.MessageBoxes()[0].answer, IDNO);
 }
 
+// Each box: its Close live only where a cancel answer is, inside the screen with every line of
+// its text however long, the icon its type asks for, and answered by its key.
+TEST_F(DialogTest, MessageBoxesOfferCloseWhereTheyCancelLieOnTheScreenAndAnswerByTheirKeys) {
+    const std::string record = "测试记录没有写入 /home/station/" + std::string(48, 'd') + "/Pass.txt，请记下本次结果。";
+    struct Row {
+        UINT type;
+        std::string text;
+        bool closeGrey;
+        UINT key;
+        int answer;
+    } rows[] = {{MB_YESNO, "是否使用补丁?", true, 'N', IDNO},
+                {MB_YESNOCANCEL, "是否使用补丁?", false, 'Y', IDYES},
+                {MB_OKCANCEL, "是否使用补丁?", false, VK_ESCAPE, IDCANCEL},
+                {MB_OK | MB_ICONERROR, record + "\n" + record, false, VK_RETURN, IDOK}};
+    for (const Row& row : rows) {
+        MainDialog dialog;
+        int answer = 0;
+        op.Then([&] {
+            answer = dialog.MessageBox(row.text.c_str(), "Pelvatro", row.type);
+            dialog.EndDialog(IDOK);
+        });
+        op.When([&] { return op.MessageBoxOpen(); }, [&] {
+            HWND box = op.ActiveWindow();
+            CMenu* menu = CWnd::FromHandle(box)->GetSystemMenu(FALSE);
+            EXPECT_EQ(menu && (menu->Items().at(0).flags & MF_GRAYED), row.closeGrey) << row.text;
+            RECT r{};
+            ::GetWindowRect(box, &r);
+            EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= 1024 && r.bottom <= 768) << "on the screen";
+            HWND label = ::GetDlgItem(box, IDC_STATIC);
+            RECT inside{}, text{};
+            ::GetClientRect(label, &inside);
+            text.right = inside.right;
+            HDC dc = ::GetDC(label);
+            SelectObject(dc, HGDIOBJ(::SendMessageA(label, WM_GETFONT, 0, 0)));
+            EXPECT_LE(DrawTextA(dc, row.text.c_str(), -1, &text, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX), inside.bottom)
+                << "every line of the text in the box";
+            ::ReleaseDC(label, dc);
+            EXPECT_EQ(::GetDlgItem(box, 20) != nullptr, (row.type & MB_ICONERROR) != 0) << "the icon asked for";
+            op.PressKey(row.key);
+        });
+        op.Then([&] {
+            if (!op.MessageBoxOpen()) return;
+            ADD_FAILURE() << "the key left the box open: " << row.text;
+            op.AnswerMessageBox(row.answer);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(answer, row.answer) << row.text;
+    }
+}
+
 TEST_F(DialogTest, QueuedAnswersAnswerMessageBoxesWithoutShowingThem) {
     op.AnswerNextMessageBox(IDNO);
     EXPECT_EQ(::MessageBoxA(nullptr, "Question", "Pelvatro", MB_YESNO), IDNO);

@@ -115,6 +115,10 @@ TEST(GdiText, DrawTextBreaksLinesExpandsTabsAndMeasures) {
     RECT narrow{0, 0, 30, 0};
     int height = DrawTextA(s.dc, "one two three", -1, &narrow, DT_WORDBREAK | DT_CALCRECT);
     EXPECT_EQ(height, 3 * tm.tmHeight);
+    // A path longer than the line breaks after its separators, so all of it shows.
+    RECT path{0, 0, 60, 0};
+    EXPECT_GT(DrawTextA(s.dc, "/home/station/records/Pass.txt", -1, &path, DT_WORDBREAK | DT_CALCRECT), 2 * tm.tmHeight);
+    EXPECT_LE(path.right, 60);
     SelectObject(s.dc, old);
 }
 

@@ -136,6 +136,14 @@ TEST(WindowPaint, TheDefaultFrameFollowsTheFocusedPushButtonAndADisabledCaptionI
     EXPECT_GT(grey, 10);
     EXPECT_GT(light, 10);
     EXPECT_EQ(dark, 0);
+    // A button disabled by what it started keeps the focus, yet wears neither the default frame
+    // nor the focus rectangle's dots: Enter and Space no longer press it.
+    dialog.GetDlgItem(IDOK)->SetFocus();
+    dialog.GetDlgItem(IDOK)->EnableWindow(FALSE);
+    const platform::Screenshot disabled = op.TakeScreenshot(dialog.m_hWnd);
+    const CRect ok = where(IDOK);
+    EXPECT_FALSE(framed(disabled, IDOK));
+    for (int y = ok.top + 4; y < ok.bottom - 4; ++y) EXPECT_EQ(disabled.At(ok.left + 4, y), 0xC0C0C0u) << y;
     dialog.DestroyWindow();
 }
 
@@ -170,6 +178,13 @@ TEST(WindowPaint, UpdateRegionsClipThePaintAndEraseOnlyWhatWasInvalid) {
     HDC hidden = ::GetDC(edit);
     FillRect(hidden, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     ::ReleaseDC(edit, hidden);
+    EXPECT_EQ(op.TakeScreenshot(dialog.m_hWnd).pixels, before.pixels);
+    // Nor does a shown window below a hidden one (a page the sheet hid).
+    HWND page = ::CreateWindowExA(0, "Static", "", WS_CHILD, 0, 0, 150, 80, dialog.m_hWnd, nullptr, nullptr, nullptr);
+    HWND below = ::CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE, 0, 0, 150, 80, page, nullptr, nullptr, nullptr);
+    HDC under = ::GetDC(below);
+    FillRect(under, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ::ReleaseDC(below, under);
     EXPECT_EQ(op.TakeScreenshot(dialog.m_hWnd).pixels, before.pixels);
     dialog.DestroyWindow();
 }

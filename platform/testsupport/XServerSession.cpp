@@ -110,6 +110,23 @@ POINT XServerSession::Origin(Window window) const {
     return POINT{x, y};
 }
 
+SIZE XServerSession::ScreenSize() const {
+    return SIZE{DisplayWidth(m_x, DefaultScreen(m_x)), DisplayHeight(m_x, DefaultScreen(m_x))};
+}
+
+long XServerSession::WindowManagerFunctions(Window window) const {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(m_x, window, XInternAtom(m_x, "_MOTIF_WM_HINTS", False), 0, 5, False, AnyPropertyType, &type,
+                       &format, &count, &after, &data);
+    const long* hints = reinterpret_cast<long*>(data);
+    const long functions = data && format == 32 && count >= 2 && (hints[0] & 1) ? hints[1] : -1;
+    if (data) XFree(data);
+    return functions;
+}
+
 XWindowId XServerSession::Of(HWND topLevel) const {
     char text[512] = {};
     ::GetWindowTextA(topLevel, text, sizeof text);

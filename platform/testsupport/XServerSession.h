@@ -36,6 +36,11 @@ public:
     POINT Origin(XWindowId window) const;
     // The X window showing a top-level window (by its title).
     XWindowId Of(HWND topLevel) const;
+    // The screen's size in pixels.
+    SIZE ScreenSize() const;
+    // The functions a window asks the window manager to offer (_MOTIF_WM_HINTS: 4 move, 32 close,
+    // ...); -1 when it names none.
+    long WindowManagerFunctions(XWindowId window) const;
 
     // Pointer and keys, sent at once (the X11 display reads them at its next idle moment).
     void MoveTo(int x, int y);

@@ -63,7 +63,8 @@ protected:
         for (const char* name : {"ConfigTest.txt", "Pass.txt", "Error.txt"}) std::filesystem::remove(HomeFile(name));
     }
 
-    // The EEPROM page writes the card; once every write has ended, 1053 leads to the check page.
+    // The EEPROM page writes the card; once every write has ended, 1053 leads to the check page,
+    // pressed by the operator's Enter.
     void WriteThenStartTesting() {
         PressOk();
         op.Then([this] {
@@ -76,9 +77,9 @@ protected:
                     EXPECT_TRUE(op.IsVisible(IDC_PASS));
                     EXPECT_TRUE(op.IsEnabled(IDC_PASS));
                     EXPECT_EQ(op.Text(IDC_PASS), "开始测试");
-                    EXPECT_TRUE(op.Click(IDC_PASS));
-                    EXPECT_EQ(sheet->GetCurrentPage(), sheet->FindPage(PAGE_CHECK));
+                    op.PressKey(VK_RETURN);  // the operator's Enter goes on to the test, never to "关 闭"
                 });
+        op.Then([this] { EXPECT_EQ(sheet->GetCurrentPage(), sheet->FindPage(PAGE_CHECK)); });
     }
 
     // The scan goes on without the preview, whose frames nobody looks at meanwhile: each frame

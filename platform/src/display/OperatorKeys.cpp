@@ -43,6 +43,17 @@ HWND KeyTarget() {
     HWND focus = GetThreadFocus(::GetWindowThreadProcessId(top, nullptr));
     bool inside = focus && (focus == top || ::IsChild(top, focus));
     if (inside && ::IsWindowVisible(focus) && ::IsWindowEnabled(focus)) return focus;
+    // A button the operator pressed, disabled by what it started, hands the focus to the next
+    // step its dialog names: the dialog's default button, where it can take input.
+    if (inside && focus != top) {
+        HWND dialog = ::GetParent(focus);
+        LRESULT id = ::SendMessageA(dialog, DM_GETDEFID, 0, 0);
+        HWND step = HIWORD(id) == DC_HASDEFID ? ::GetDlgItem(dialog, LOWORD(id)) : nullptr;
+        if (step && ::IsWindowVisible(step) && ::IsWindowEnabled(step)) {
+            SetThreadFocus(step);
+            return step;
+        }
+    }
     std::vector<HWND> stops = mfc::TabStops(top);
     if (stops.empty()) return top;
     SetThreadFocus(stops.front());

@@ -7,7 +7,8 @@ namespace platform::display {
 
 // Where a key goes: the focus of the active window's thread when it lies in the active window
 // and can take input. A focus that cannot (on a page the sheet just hid, on a control hidden or
-// disabled since, in another window) moves to the active window's first tab stop first, as when
+// disabled since, in another window) moves first to its dialog's default button when that one
+// can take input (the step that comes next), else to the active window's first tab stop, as when
 // the window opened; the active window itself when it has none. Null without a window.
 HWND KeyTarget();
 

@@ -83,6 +83,7 @@ struct XWindow {
     XImage* image = nullptr;
     XShmSegmentInfo shm{};
     bool shared = false;
+    long offered = -1;  // the window manager's functions last set (_MOTIF_WM_HINTS)
 };
 
 // The open system menu: its items, which row is lit, and its own X window.
@@ -104,6 +105,12 @@ public:
         m_protocols = XInternAtom(m_x, "WM_PROTOCOLS", False);
         m_netName = XInternAtom(m_x, "_NET_WM_NAME", False);
         m_utf8 = XInternAtom(m_x, "UTF8_STRING", False);
+        m_motifHints = XInternAtom(m_x, "_MOTIF_WM_HINTS", False);
+        m_wmState = XInternAtom(m_x, "WM_STATE", False);
+        m_activeWindow = XInternAtom(m_x, "_NET_ACTIVE_WINDOW", False);
+        m_windowType = XInternAtom(m_x, "_NET_WM_WINDOW_TYPE", False);
+        m_typeDialog = XInternAtom(m_x, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+        m_typeNormal = XInternAtom(m_x, "_NET_WM_WINDOW_TYPE_NORMAL", False);
         m_hasShm = XShmQueryExtension(m_x);
         m_framed = !WindowManagerRuns();
     }
@@ -128,6 +135,9 @@ private:
 
     void SyncWindows();
     void Show(HWND top);
+    void OfferOnly(HWND top, XWindow& w);
+    static bool CloseOffered(HWND top);
+    bool Iconic(Window id);
 
     // ---- frames, where no window manager draws them ----
 
@@ -195,6 +205,7 @@ private:
     int m_screen = 0;
     Visual* m_visual = nullptr;
     Atom m_deleteWindow = 0, m_protocols = 0, m_netName = 0, m_utf8 = 0;
+    Atom m_motifHints = 0, m_windowType = 0, m_typeDialog = 0, m_typeNormal = 0, m_wmState = 0, m_activeWindow = 0;
     bool m_hasShm = false;
     int m_errors = 0;
     bool m_stopped = false;

@@ -112,6 +112,23 @@ void X11Display::ReadEvents() {
                                          e.xexpose.y + e.xexpose.height});
             continue;
         }
+        if (e.type == UnmapNotify || (e.type == PropertyNotify && e.xproperty.atom == m_wmState)) {
+            // The window manager minimised a window the program still shows. The station's
+            // windows have no minimise (a page would hide with the box that holds the program):
+            // it is shown again.
+            auto w = m_windows.find(top);
+            if (w != m_windows.end() && w->second.mapped && (e.type == UnmapNotify || Iconic(w->second.id))) {
+                XMapRaised(m_x, w->second.id);
+                XEvent show{};
+                show.xclient.type = ClientMessage;
+                show.xclient.window = w->second.id;
+                show.xclient.message_type = m_activeWindow;
+                show.xclient.format = 32;
+                show.xclient.data.l[0] = 1;  // asked by an application
+                XSendEvent(m_x, RootWindow(m_x, m_screen), False, SubstructureRedirectMask | SubstructureNotifyMask, &show);
+            }
+            continue;
+        }
         if (e.type == MapNotify) {
             auto w = m_windows.find(top);
             if (w != m_windows.end()) w->second.viewable = true;
@@ -149,7 +166,8 @@ void X11Display::ReadEvents() {
             // answers as it stood when the key came (Shift held for a Shift-Tab).
             return;
         case ClientMessage:
-            if (e.xclient.message_type == m_protocols && Atom(e.xclient.data.l[0]) == m_deleteWindow)
+            // The window manager's close, where the window's Close is live.
+            if (e.xclient.message_type == m_protocols && Atom(e.xclient.data.l[0]) == m_deleteWindow && CloseOffered(top))
                 ::PostMessageA(top, WM_SYSCOMMAND, SC_CLOSE, 0);
             break;
         default: break;

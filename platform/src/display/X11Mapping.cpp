@@ -78,7 +78,7 @@ void X11Display::Show(HWND top) {
         XSetWindowAttributes a{};
         a.background_pixel = BlackPixel(m_x, m_screen);
         a.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                       PointerMotionMask | LeaveWindowMask | StructureNotifyMask;
+                       PointerMotionMask | LeaveWindowMask | StructureNotifyMask | PropertyChangeMask;
         // A frame the display draws stands where the window's place is, the window inside it.
         int inset = m_framed ? kFrameBorder : 0, caption = m_framed ? kFrameCaption : 0;
         w.id = XCreateWindow(m_x, RootWindow(m_x, m_screen), r.left + inset, r.top + inset + caption, unsigned(width),
@@ -96,12 +96,19 @@ void X11Display::Show(HWND top) {
         found = m_windows.emplace(top, w).first;
         m_byId[w.id] = top;
         if (w.frame) m_frames[w.frame] = top;
+        bool over = false;
         if (HWND owner = ::GetWindow(top, GW_OWNER)) {
             auto o = m_windows.find(owner);
+            over = o != m_windows.end() && o->second.mapped;
             if (o != m_windows.end()) XSetTransientForHint(m_x, w.id, o->second.id);
         }
+        // A window over a shown owner (a message box, a dialog over its page) is a dialog to the
+        // window manager.
+        Atom type = over || IsMessageBoxWindow(top) ? m_typeDialog : m_typeNormal;
+        XChangeProperty(m_x, w.id, m_windowType, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&type), 1);
     }
     XWindow& w = found->second;
+    OfferOnly(top, w);
     if (w.width != width || w.height != height) {
         w.width = width;
         w.height = height;
@@ -132,6 +139,42 @@ void X11Display::Show(HWND top) {
         if (w.frame) XMapRaised(m_x, w.frame);  // just under the window
         XMapRaised(m_x, w.id);
     }
+}
+
+// The window manager offers on a window only what the window does: it moves, and it closes
+// where its Close is live. Nothing else: a window keeps its size, and a minimise would hide a
+// page together with the box over it that holds the program.
+void X11Display::OfferOnly(HWND top, XWindow& w) {
+    constexpr long kFunctions = 1, kDecorations = 2;                     // which fields hold
+    constexpr long kMove = 4, kClose = 32;                               // functions
+    constexpr long kBorder = 2, kTitle = 8, kMenu = 16;                  // decorations
+    long offered = kMove | (CloseOffered(top) ? kClose : 0);
+    if (offered == w.offered) return;
+    w.offered = offered;
+    long hints[5] = {kFunctions | kDecorations, offered, kBorder | kTitle | kMenu, 0, 0};
+    XChangeProperty(m_x, w.id, m_motifHints, m_motifHints, 32, PropModeReplace, reinterpret_cast<unsigned char*>(hints), 5);
+}
+
+// A window's Close is live when it has a system menu whose "Close" is not grey and no modal
+// window stands over it (it is enabled).
+bool X11Display::CloseOffered(HWND top) {
+    if (!::IsWindowEnabled(top) || !(::GetWindowLongPtrA(top, GWL_STYLE) & WS_SYSMENU)) return false;
+    for (const CMenu::Item& item : mfc::SystemMenuItems(top))
+        if (item.id == SC_CLOSE) return !(item.flags & (MF_GRAYED | MF_DISABLED));
+    return false;
+}
+
+// The window manager holds the window minimised (WM_STATE IconicState).
+bool X11Display::Iconic(Window id) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool iconic = XGetWindowProperty(m_x, id, m_wmState, 0, 1, False, m_wmState, &type, &format, &count, &after, &data) ==
+                      Success &&
+                  data && format == 32 && count == 1 && reinterpret_cast<long*>(data)[0] == IconicState;
+    if (data) XFree(data);
+    return iconic;
 }
 
 void X11Display::GoOnWithoutX() {

@@ -7,6 +7,7 @@
 
 #include "gdi/DibFile.h"
 #include "gdi/GdiObjects.h"
+#include "gdi/SystemIcons.h"
 
 using platform::gdi::BitmapFromDib;
 using platform::gdi::PackedDib;
@@ -121,6 +122,7 @@ BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT, H
     UINT id = UINT(reinterpret_cast<ULONG_PTR>(icon) & 0xFFFF);
     const ResourceEntry* e = Find(MAKEINTRESOURCE(id), RT_ICON);
     int w = width ? width : 32, h = height ? height : 32;
+    if (!e && platform::gdi::DrawSystemIcon(dc, x, y, w, h, WORD(id))) return TRUE;
     if (!e) {
         // An icon the program does not carry: a plain framed square.
         RECT r{x, y, x + w, y + h};

@@ -121,6 +121,12 @@ BOOL ExtentCore(HDC dc, const std::u32string& text, LPSIZE size) {
 
 bool IsWide(char32_t c) { return c >= 0x2E80; }  // CJK text breaks between any two characters
 
+// Punctuation that closes what comes before it, which never starts a line.
+bool ClosesLine(char32_t c) {
+    static const std::u32string kClosing = U"，。、；：？！）」』】》〉…";
+    return kClosing.find(c) != std::u32string::npos;
+}
+
 struct Line {
     std::u32string text;
     int underline = -1;  // the character a '&' marks
@@ -161,23 +167,21 @@ std::vector<Line> Layout(RenderFont& font, const std::u32string& text, UINT form
             lines.push_back(line);
             continue;
         }
-        // Greedy breaking at spaces and around wide characters; a word longer than the line stays whole.
+        // Greedy breaking at spaces and around wide characters. A word longer than the line (a
+        // file's path) breaks after its last path separator that fits, else after the last
+        // character that fits, so all of it shows.
         std::u32string rest = line.text;
         int underline = line.underline;
         while (!rest.empty()) {
-            size_t fit = 0, lastBreak = 0;
+            size_t fit = 0, lastBreak = 0, lastSeparator = 0;
             for (size_t i = 1; i <= rest.size(); ++i) {
                 if (LineWidth(font, rest.substr(0, i), tab) > maxWidth) break;
                 fit = i;
-                if (i == rest.size() || rest[i] == U' ' || IsWide(rest[i]) || IsWide(rest[i - 1])) lastBreak = i;
+                if (i == rest.size() || rest[i] == U' ' || ((IsWide(rest[i]) || IsWide(rest[i - 1])) && !ClosesLine(rest[i])))
+                    lastBreak = i;
+                if (rest[i - 1] == U'/' || rest[i - 1] == U'\\') lastSeparator = i;
             }
-            size_t cut = lastBreak ? lastBreak : std::max<size_t>(fit, 1);
-            if (!lastBreak) {
-                // No break fits: the first word goes whole onto its own line.
-                cut = rest.find(U' ');
-                if (cut == std::u32string::npos) cut = rest.size();
-                cut = std::max<size_t>(cut, 1);
-            }
+            size_t cut = lastBreak ? lastBreak : lastSeparator ? lastSeparator : std::max<size_t>(fit, 1);
             Line piece;
             piece.text = rest.substr(0, cut);
             if (underline >= 0 && size_t(underline) < cut) piece.underline = underline;

@@ -94,8 +94,10 @@ bool IsPush(HWND window) {
 }
 
 // As the dialog manager shows it: a push button with the focus is the default one; the dialog's
-// default button is while the focus is on no other push button of the dialog.
+// default button is while the focus is on no other push button of the dialog. A disabled button
+// never is: Enter does not press it.
 bool LooksDefault(HWND window) {
+    if (!::IsWindowEnabled(window)) return false;
     HWND focus = ::GetFocus();
     if (focus == window) return true;
     if (Type(window) != BS_DEFPUSHBUTTON) return false;
@@ -128,7 +130,7 @@ void PaintPush(HWND window, bool pushed) {
     if (pushed) OffsetRect(&text, 1, 1);
     SetTextColor(p.dc, GetSysColor(COLOR_BTNTEXT));
     DrawCaption(p, text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    if (::GetFocus() == window) {
+    if (::GetFocus() == window && p.enabled) {
         RECT focus = p.client;
         InflateRect(&focus, -4, -4);
         DrawFocusRect(p.dc, &focus);
@@ -188,7 +190,7 @@ void PaintCheck(HWND window, UINT check) {
     }
     RECT text{17, 0, p.client.right, p.client.bottom};
     DrawCaption(p, text, DT_SINGLELINE | DT_VCENTER);
-    if (::GetFocus() == window) {
+    if (::GetFocus() == window && p.enabled) {
         RECT focus = text;
         DrawTextA(p.dc, p.text.c_str(), -1, &focus, DT_SINGLELINE | DT_CALCRECT);
         int h = focus.bottom - focus.top;

@@ -1,6 +1,7 @@
 // CCmdTarget and CWnd: message-map dispatch, subclassing and the window calls.
 #include "mfc/Wnd.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "mfc/DataExchange.h"
@@ -348,6 +349,11 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
     GetWindowRect(&me);
     int x = area.left + (area.Width() - me.Width()) / 2;
     int y = area.top + (area.Height() - me.Height()) / 2;
+    // A top-level window stays on the screen, its top-left corner first when it is larger.
+    if (!(GetStyle() & WS_CHILD)) {
+        x = std::max(0, std::min(x, ::GetSystemMetrics(SM_CXSCREEN) - me.Width()));
+        y = std::max(0, std::min(y, ::GetSystemMetrics(SM_CYSCREEN) - me.Height()));
+    }
     if (GetStyle() & WS_CHILD) {
         CPoint p(x, y);
         ::ScreenToClient(::GetParent(m_hWnd), &p);

@@ -1,11 +1,13 @@
 // The test pages on the X11 display under Xvfb, as the operator sees them: the TV search list,
 // its first line kept in view as lines come, scrolled by the wheel down to "Search finished";
 // Search clicked taking the focus; the record page with the
-// focus on its list; the About box. Each X window's pixels go to test-output/.
+// focus on its list; the About box; the notice of a record not written, with a long program
+// folder. Each X window's pixels go to test-output/.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 
 #include "PageRecord.h"
@@ -104,6 +106,49 @@ TEST_F(PageX11, TheSearchListScrollsToItsEndTheRecordListShowsItsFocusAndTheAbou
     Await([&] { return x.Find("About") != 0 && Shows(::GetActiveWindow(), "x11-about-box.png"); }, "the About box",
           [&] { x.Key(XK_Return); });
     Await([&] { return x.Find("About") == 0; }, "the About box closed by Enter", [&] { sheet.EndDialog(IDCANCEL); });
+    sheet.DoModal();
+}
+
+// The notice that the record was not written, naming a file in a program folder of 60
+// characters: the box lies inside the screen, every line its text wraps into drawn in the X
+// window (test-output/x11-record-not-written.png).
+TEST_F(PageX11, TheRecordNotWrittenBoxShowsEveryLineOfItsTextInsideTheScreen) {
+    const std::string home = platform::HomeDir();
+    const std::string folder = home + "/" + std::string(std::max<int>(59 - int(home.size()), 8), 'd');
+    std::filesystem::create_directories(folder + "/Pass.txt");  // a folder where the record goes
+    setenv("PELVATRO_HOME", folder.c_str(), 1);
+    Enter(kRecord);
+    op.Then([&] { EXPECT_FALSE(sheet.WriteResultLog()); });  // the steps below run in its box's loop
+    Await([&] { return op.MessageBoxOpen() && Shows(op.ActiveWindow(), "x11-record-not-written.png"); },
+          "the box's X window", [&] {
+              HWND box = op.ActiveWindow(), text = ::GetDlgItem(box, IDC_STATIC);
+              RECT r{}, label{}, one{}, all{};
+              ::GetWindowRect(box, &r);
+              ::GetWindowRect(text, &label);
+              const POINT at = x.Origin(x.Of(box));
+              const SIZE screen = x.ScreenSize();
+              EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x + r.right - r.left <= screen.cx && at.y + r.bottom - r.top <= screen.cy);
+              // Each line's ink inside the static, in the pixels the X window shows.
+              HDC dc = ::GetDC(text);
+              SelectObject(dc, HGDIOBJ(::SendMessage(text, WM_GETFONT, 0, 0)));
+              const int lineHeight = DrawTextA(dc, "X", -1, &one, DT_CALCRECT | DT_SINGLELINE);
+              all.right = label.right - label.left;
+              const int height = DrawTextA(dc, op.Text(IDC_STATIC).c_str(), -1, &all, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+              ::ReleaseDC(text, dc);
+              EXPECT_LE(height, label.bottom - label.top) << "every line inside its static";
+              const platform::Screenshot shot = op.TakeScreenshot(box);
+              for (int top = 0; top < height; top += lineHeight) {
+                  int ink = 0;
+                  for (int y = top; y < top + lineHeight; ++y)
+                      for (int px = 0; px < all.right; ++px) ink += shot.At(label.left - r.left + px, label.top - r.top + y) < 0x404040u;
+                  EXPECT_GT(ink, 20) << "the line at " << top;
+              }
+              x.Key(XK_Return);
+          });
+    Await([&] { return !op.MessageBoxOpen(); }, "the box answered", [&] {
+        setenv("PELVATRO_HOME", home.c_str(), 1);
+        sheet.EndDialog(IDCANCEL);
+    });
     sheet.DoModal();
 }
 
