@@ -166,6 +166,21 @@ void XServerSession::Key(unsigned long keysym, bool shift, bool alt) {
     XSync(m_x, False);
 }
 
+void XServerSession::KeyReleasedElsewhere(unsigned long keysym, XWindowId window) {
+    KeyCode key = XKeysymToKeycode(m_x, keysym);
+    Window focus = None;
+    int revert = RevertToNone;
+    XGetInputFocus(m_x, &focus, &revert);
+    XSetInputFocus(m_x, window, RevertToNone, CurrentTime);
+    XTestFakeKeyEvent(m_x, key, True, CurrentTime);
+    XSync(m_x, False);
+    XSetInputFocus(m_x, None, RevertToNone, CurrentTime);
+    XTestFakeKeyEvent(m_x, key, False, CurrentTime);
+    XSync(m_x, False);
+    XSetInputFocus(m_x, focus, revert, CurrentTime);
+    XSync(m_x, False);
+}
+
 POINT XServerSession::CentreOf(HWND control) const {
     HWND top = control;
     while (::GetParent(top)) top = ::GetParent(top);

@@ -50,6 +50,9 @@ public:
     void Click(int x, int y);
     // Presses and releases a key (keysym), with Shift and Alt held when asked.
     void Key(unsigned long keysym, bool shift = false, bool alt = false);
+    // Presses a key on `window` and releases it where no window sees it, as a window manager
+    // that takes a shortcut (Alt+F4) keeps the release for itself.
+    void KeyReleasedElsewhere(unsigned long keysym, XWindowId window);
     // The middle of a control of a top-level window, on the screen.
     POINT CentreOf(HWND control) const;
     // What a window manager's close button sends: WM_DELETE_WINDOW.

@@ -225,6 +225,11 @@ void X11Display::Key(HWND top, XKeyEvent& k) {
     UINT vk = VirtualKey(keypadDigit ? typed : XLookupKeysym(&k, 0));
     if (!vk) return;
     bool down = k.type == KeyPress;
+    // The modifiers as the server says they stood when the key came: a release this program never
+    // got (a window manager that took Alt+F4 keeps it) leaves no modifier held.
+    input::SetKeyDown(VK_SHIFT, k.state & ShiftMask);
+    input::SetKeyDown(VK_CONTROL, k.state & ControlMask);
+    input::SetKeyDown(VK_MENU, k.state & Mod1Mask);
     input::SetKeyDown(vk, down);
     if (down && vk == VK_SPACE && (k.state & Mod1Mask)) {
         RECT r;

@@ -171,12 +171,16 @@ TEST_F(X11DisplayTest, TheDialogIsAnXWindowWithItsPixelsAndThePointerAndKeysWork
     });
     Await([&] { return innerResult != 0; }, "the inner dialog's end");
     // A Yes/No box holds the program: the window manager offers neither it nor the dialog under
-    // it a close or a minimise, only a move; N answers it, and the dialog's close is offered again.
+    // it a close or a minimise, only a move; N answers it, and the dialog's close is offered again,
+    // though an Alt whose release went to the window manager came before it.
     int yesNo = 0;
     op.Then([&] { yesNo = dialog.MessageBox("是否使用补丁?", "X11 box", MB_YESNO); });
     auto offered = [&](const char* title) { return x.WindowManagerFunctions(x.Find(title)); };
     Await([&] { return x.Find("X11 box") != 0 && offered("X11 box") == 4 && offered("X11 dialog") == 4; },
-          "the box and its dialog offering a move alone", [&] { x.Key(XK_n); });
+          "the box and its dialog offering a move alone", [&] {
+              x.KeyReleasedElsewhere(XK_Alt_L, x.Find("X11 box"));
+              x.Key(XK_n);
+          });
     Await([&] { return yesNo != 0 && offered("X11 dialog") == 4 + 32; }, "N answering the box",
           [&] { EXPECT_EQ(yesNo, IDNO); });
     // The window manager's close: WM_SYSCOMMAND SC_CLOSE, then WM_CLOSE, which ends the dialog.
