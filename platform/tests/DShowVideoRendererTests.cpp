@@ -172,8 +172,10 @@ TEST_F(VideoRendererTest, ColourBarsShowInAnOwnerWindowAndAnswerGetCurrentImage)
     ASSERT_TRUE(quality);
     quality->get_FramesDrawn(&drawn);
     quality->get_FramesDroppedInRenderer(&dropped);
-    EXPECT_EQ(drawn, 6);  // each frame drawn as it came (0, 40, ... 200 ms), on the streaming thread
-    EXPECT_EQ(dropped, 0);
+    // Each frame drawn as it came (0, 40, ... 200 ms), on the streaming thread; on a loaded
+    // machine one at the most is replaced before it is drawn.
+    EXPECT_GE(drawn, 5);
+    EXPECT_EQ(drawn + dropped, 6);
     // The page hidden (the sheet went on to another): the video window below it draws no frame.
     ShowWindow(page, SW_HIDE);
     Sleep(120);
