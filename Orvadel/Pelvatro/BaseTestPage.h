@@ -19,7 +19,8 @@ public:
     CBaseTestPage(UINT templateId, CWnd* parent);
 
     BOOL OnInitDialog() override;
-    // A key press of Enter or Escape on a page never reaches the sheet.
+    // A key press of Enter or Escape on a page never reaches the sheet; a page hidden or shown
+    // less than the double-click time ago takes no press.
     BOOL PreTranslateMessage(MSG* msg) override;
 
     // ---- the page protocol, in slot order ----
@@ -32,8 +33,9 @@ public:
     virtual void OnFail();
     virtual BOOL StartTest() { return TRUE; }
 
-    // Shows or hides the page; hiding it ends its time limit.
-    void Show(BOOL show);
+    // Shows or hides the page; hiding it ends its time limit. Shown in place of another page, it
+    // takes no press for the double-click time: a press then was meant for the page before.
+    void Show(BOOL show, BOOL inPlaceOfAnother = FALSE);
     // The page works on the card of that index; FALSE when there is none.
     BOOL SetCard(int index);
     CTestSheet* GetSheet() const;
@@ -56,4 +58,6 @@ protected:
     UINT m_nTemplateId;
     CCardMan* m_pCard;
     int m_nCardIndex;
+    DWORD m_dwShownAt;  // GetTickCount when the page was last shown
+    BOOL m_bAfterAnother;  // and whether in another page's place
 };

@@ -65,12 +65,13 @@ BEGIN_MESSAGE_MAP(WritingDialog, CDialog)
 END_MESSAGE_MAP()
 
 // The program's start with the given display; exits with the steps the write took (plus 100 for
-// any answer the question got).
-int RunWrite(const char* display, DWORD logSettleMs = 0, bool ask = false) {
+// any answer the question got). `closeFirst`: the program is asked to close before the dialog.
+int RunWrite(const char* display, DWORD logSettleMs = 0, bool ask = false, bool closeFirst = false) {
     setenv("PELVATRO_DISPLAY", display, 1);
     platform::UseVirtualClock(false);
     platform::StartMachineDefaultDisplay();
     if (logSettleMs) platform::SetDisplay(platform::MakeLogDisplay(nullptr, logSettleMs));
+    if (closeFirst) raise(SIGTERM);
     WritingDialog dialog;
     dialog.ask = ask;
     dialog.DoModal();
@@ -87,31 +88,37 @@ TEST(StationExit, HangUpTerminateAndAClosedTerminalLetTheWriteEndWhole) {
                                                 {"SIGALRM", SIGALRM}};
     for (auto [how, ask] : {std::pair{"SIGHUP", false}, {"SIGTERM", false}, {"close", false}, {"SIGHUP", true},
                             {"SIGTERM", true}, {"SIGINT", true}, {"Ctrl-C", true}, {"SIGQUIT", true}, {"SIGUSR1", false},
-                            {"SIGUSR2", true}, {"SIGALRM", true}, {"gone", false}, {"gone", true}}) {
+                            {"SIGUSR2", true}, {"SIGALRM", true}, {"gone", false}, {"gone", true},
+                            {"input ended", false}, {"log", true}}) {
         const bool gone = strcmp(how, "gone") == 0;
+        // The terminal's input a pipe whose writer closed (it hangs up, and has nothing to read);
+        // on the log display, asked to close before the question, which its operator must not answer.
+        const bool inputEnded = strcmp(how, "input ended") == 0, onLog = strcmp(how, "log") == 0;
         TerminalChild child;
-        child.Start([ask = ask, gone] {
+        child.Start([ask = ask, gone, inputEnded, onLog] {
             sigset_t hangUp;
             sigemptyset(&hangUp);
             sigaddset(&hangUp, SIGHUP);
             if (gone) sigprocmask(SIG_BLOCK, &hangUp, nullptr);
-            return RunWrite("terminal", 0, ask);
+            int input[2];
+            if (inputEnded && pipe(input) == 0) dup2(input[0], STDIN_FILENO), close(input[1]);
+            return RunWrite(onLog ? "log" : "terminal", onLog ? 30 : 0, ask, onLog);
         });
-        ASSERT_TRUE(child.ReadUntilShown(ask ? "烧写正常吗?" : "请稍候，正在烧写......", 0)) << how;
+        if (!inputEnded && !onLog) ASSERT_TRUE(child.ReadUntilShown(ask ? "烧写正常吗?" : "请稍候，正在烧写......", 0)) << how;
         const bool closed = gone || strcmp(how, "close") == 0;
         if (closed) {
             close(child.master);
             child.master = -1;
         } else if (strcmp(how, "Ctrl-C") == 0) {
             child.Key("\x03");
-        } else {
+        } else if (!inputEnded && !onLog) {
             kill(child.pid, signals.at(how));
         }
         int status = child.Wait();
         ASSERT_FALSE(WIFSIGNALED(status)) << how << ": killed by signal " << WTERMSIG(status);
         ASSERT_TRUE(WIFEXITED(status)) << how;
         EXPECT_EQ(WEXITSTATUS(status), kTicks) << how << ": the write went to its end, then the program ended";
-        if (!closed) {
+        if (!closed && !onLog) {
             size_t end = child.output.rfind("\x1b[?25h");
             EXPECT_NE(end, std::string::npos) << how << ": the cursor is shown again";
         }
@@ -227,23 +234,38 @@ TEST(StationExit, UnknownDisplayIsAnErrorNamingTheDisplaysThereAre) {
     EXPECT_NE(errors.find("headless, terminal, log or x11"), std::string::npos) << errors;
 }
 
-// An X server that cannot be opened: the next display of the machine (the log, without a TTY).
-TEST(StationExit, X11DisplayThatCannotOpenFallsBackToTheLog) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, STDIN_FILENO);
-        dup2(null, STDOUT_FILENO);
-        setenv("PELVATRO_DISPLAY", "x11", 1);
-        setenv("DISPLAY", ":none", 1);
-        platform::StartMachineDefaultDisplay();
-        platform::Display* d = platform::CurrentDisplay();
-        _exit(d && d->Kind() == platform::DisplayKind::Log ? 0 : 1);
+// An X server that cannot be opened, without a TTY: no display stands in for it, neither one
+// asked for by name nor the machine's choice; the automatic operator of the log display only ever
+// acts where the log was asked for. The start ends with one line naming why.
+TEST(StationExit, X11DisplayThatCannotOpenIsRefusedAtStartWithoutATerminal) {
+    for (const char* named : {"x11", ""}) {
+        int err[2];
+        ASSERT_EQ(pipe(err), 0);
+        pid_t pid = fork();
+        if (pid == 0) {
+            int null = open("/dev/null", O_RDWR);
+            dup2(null, STDIN_FILENO);
+            dup2(null, STDOUT_FILENO);
+            dup2(err[1], STDERR_FILENO);
+            setenv("PELVATRO_DISPLAY", named, 1);
+            setenv("DISPLAY", ":none", 1);
+            platform::StartMachineDefaultDisplay();
+            _exit(0);
+        }
+        close(err[1]);
+        std::string errors;
+        char buffer[512];
+        for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;) errors.append(buffer, size_t(n));
+        close(err[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 2) << named;
+        EXPECT_EQ(errors, *named ? "pelvatro: PELVATRO_DISPLAY=x11 cannot be used: the X display :none cannot be opened\n"
+                                 : "pelvatro: no display a person can use (the X display :none cannot be opened; "
+                                   "standard input and output are not a terminal); to run unattended, set "
+                                   "PELVATRO_DISPLAY=log\n");
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // The restart runs this test's binary again on the terminal: stage 1 is the old program, which

@@ -177,11 +177,12 @@ TEST_F(ProgramRun, TerminalClosedOrInterruptedWhileTheCardsAreWritten) {
 
 // The test station in a terminal: the operator (the test's steps) starts the tests and passes the
 // check and search pages; under the TV audio question the program is asked to close, or its
-// terminal goes away without a hang-up. The box ends unanswered: no verdict, no record.
+// terminal goes away without a hang-up, or stops reading (its preview drawn on) and then SIGTERM
+// comes. The box ends unanswered: no verdict, no record.
 TEST_F(ProgramRun, TestStationClosedOrItsTerminalGoneUnderAQuestion) {
     const auto bench = std::filesystem::path(hwsim::Bench::DefaultPath()).parent_path() / "test-station.json";
     const std::map<std::string, int> signals = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}};
-    for (const char* how : {"SIGTERM", "SIGHUP", "SIGINT", "Ctrl-C", "gone"}) {
+    for (const char* how : {"SIGTERM", "SIGHUP", "SIGINT", "Ctrl-C", "gone", "stalled"}) {
         Plug(ReadFileBytes(bench.string()));
         WriteFileBytes(HomeFile("ConfigTest.txt"), ReadFileBytes(PELVATRO_TEST_STATION_CONFIG));
         TerminalRun run = OnTerminal(std::string(how) == "gone", [this] {
@@ -191,11 +192,17 @@ TEST_F(ProgramRun, TestStationClosedOrItsTerminalGoneUnderAQuestion) {
                         [this] { op.Click(IDC_PASS); });
         });
         ASSERT_TRUE(run.ReadUntil("TV音频是否正常")) << how << run.output;
+        const bool stalled = std::string(how) == "stalled";
+        if (stalled) {
+            usleep(3000000);  // the preview's pictures fill what the terminal holds many times over
+            kill(run.pid, SIGTERM);
+            EXPECT_TRUE(EndedWithin(run.pid, 2000)) << "the program held by a terminal that reads nothing";
+        }
         if (signals.count(how)) kill(run.pid, signals.at(how));
         if (std::string(how) == "Ctrl-C") {
             EXPECT_EQ(write(run.master, "\x03", 1), 1);
         }
-        if (std::string(how) != "gone") run.ReadUntil("\x1b[?25h");  // the terminal restored at the end
+        if (std::string(how) != "gone" && !stalled) run.ReadUntil("\x1b[?25h");  // the terminal restored at the end
         EXPECT_EQ(run.Wait(), 0) << how;
         EXPECT_EQ(run.output.find("不正常"), std::string::npos) << how;
         EXPECT_EQ(run.output.find("测试结果"), std::string::npos) << how << ": the result page never showed";
