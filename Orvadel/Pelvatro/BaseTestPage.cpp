@@ -17,8 +17,7 @@ CBaseTestPage::CBaseTestPage(UINT templateId, CWnd* parent)
       m_nTemplateId(0),
       m_pCard(nullptr),
       m_nCardIndex(0),
-      m_dwShownAt(0),
-      m_bAfterAnother(FALSE) {}
+      m_bTakesPresses(TRUE) {}
 
 BOOL CBaseTestPage::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -40,11 +39,11 @@ static bool IsPress(const MSG& msg) {
 }
 
 BOOL CBaseTestPage::PreTranslateMessage(MSG* msg) {
-    // A press that reaches a hidden page, or a page within the double-click time of its showing,
-    // was meant for the page before it (a double click's second click where the two pages' buttons
-    // stand in one place, a second Enter): the page takes none.
+    // A press that reaches a hidden page, or a page within the double-click time of its showing in
+    // another page's place, was meant for the page before it (a double click's second click where
+    // the two pages' buttons stand in one place, a second Enter): the page takes none.
     if (IsPress(*msg) && (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd)) &&
-        (!IsWindowVisible() || (m_bAfterAnother && GetTickCount() - m_dwShownAt < GetDoubleClickTime())))
+        (!IsWindowVisible() || !m_bTakesPresses))
         return TRUE;
     if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) return TRUE;
     return CDialog::PreTranslateMessage(msg);
@@ -83,8 +82,9 @@ void CBaseTestPage::OnTimer(UINT_PTR id) {
 
 void CBaseTestPage::Show(BOOL show, BOOL inPlaceOfAnother) {
     if (!show) KillTimer(TimerTimeLimit);
-    if (show) m_dwShownAt = GetTickCount();
-    if (show) m_bAfterAnother = inPlaceOfAnother;
+    KillTimer(TimerTakesPresses);
+    m_bTakesPresses = !(show && inPlaceOfAnother);
+    if (!m_bTakesPresses) SetTimer(TimerTakesPresses, GetDoubleClickTime(), &CBaseTestPage::TakePresses);
     ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
 
@@ -93,6 +93,11 @@ BOOL CBaseTestPage::SetCard(int index) {
     CTestSheet* sheet = GetSheet();
     m_pCard = sheet != nullptr ? sheet->GetCard(index) : nullptr;
     return m_pCard != nullptr;
+}
+
+void CALLBACK CBaseTestPage::TakePresses(HWND window, UINT, UINT_PTR id, DWORD) {
+    ::KillTimer(window, id);
+    if (auto* page = dynamic_cast<CBaseTestPage*>(CWnd::FromHandlePermanent(window))) page->m_bTakesPresses = TRUE;
 }
 
 CTestSheet* CBaseTestPage::GetSheet() const { return dynamic_cast<CTestSheet*>(m_pParentWnd); }

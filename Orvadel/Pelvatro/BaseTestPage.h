@@ -14,7 +14,7 @@ class CTestSheet;
 
 class CBaseTestPage : public CDialog {
 public:
-    enum { TimerTimeLimit = 7 };
+    enum { TimerTimeLimit = 7, TimerTakesPresses = 10 };
 
     CBaseTestPage(UINT templateId, CWnd* parent);
 
@@ -58,6 +58,8 @@ protected:
     UINT m_nTemplateId;
     CCardMan* m_pCard;
     int m_nCardIndex;
-    DWORD m_dwShownAt;  // GetTickCount when the page was last shown
-    BOOL m_bAfterAnother;  // and whether in another page's place
+    BOOL m_bTakesPresses;  // FALSE for the double-click time after it showed in another page's place
+
+private:
+    static void CALLBACK TakePresses(HWND window, UINT, UINT_PTR id, DWORD);
 };

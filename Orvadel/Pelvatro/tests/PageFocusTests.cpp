@@ -49,7 +49,7 @@ TEST_F(PageFocusTest, AFirstSpaceOnTheCheckSearchRecordAndRemotePagesNeverFailsT
     Enter(PAGE_CHECK);
     // Once the page has shown for the double-click time: sooner, a page takes no press.
     auto PressSpace = [&] {
-        platform::AdvanceClock(GetDoubleClickTime());
+        op.AdvanceClock(GetDoubleClickTime());
         op.PressKey(VK_SPACE);
     };
     // A second Space at once, meant for the check page too, and one at once on the TV search

@@ -159,35 +159,24 @@ TEST_F(StationX11, NoCardMessageBoxIsAnsweredByAClickThenByTheKeys) {
     ASSERT_EQ(op.MessageBoxes().size(), 0u) << "shown on the screen, not answered by the test operator";
 }
 
-// A double click on the check page's "开始测试" goes one page on: its second click lands where the
-// TV search page's "通过 PASS" now stands, and the TV search page takes no press that soon after it
-// showed. The page stays, no question is asked.
+// A double click on the check page's "开始测试" goes one page on: its second click, where the TV
+// search page's "通过 PASS" now stands, is not taken; no question comes.
 TEST_F(StationX11, ADoubleClickAcrossAPageChangeGoesOnOnePage) {
     Plug(ReadFileBytes(TestStationBenchPath()));
     WriteFileBytes(HomeFile("ConfigTest.txt"), ReadFileBytes(PELVATRO_TEST_STATION_CONFIG));
-    CTestSheet* sheet = nullptr;
-    auto title = [&] {
-        CString text;
-        sheet->GetWindowText(text);
-        return std::string(text.GetString());
-    };
-    auto ready = [&](const char* page) {
-        return title() == page && op.IsEnabled(IDC_PASS) && op.Text(IDC_PASS) == "开始测试";
-    };
+    auto on = [&](const char* page) { return x.Find(page) != 0 && op.IsEnabled(IDC_PASS); };  // the sheet's title
     DWORD since = 0;
-    Await([&] { return (sheet = Sheet()) != nullptr && x.Find("Write Eeprom") != 0; }, "the sheet's X window",
-          [&] { op.Click(IDC_DEVICE_OK); });
-    Await([&] { return op.Text(IDC_STATUS) == kStatusWritten && ready(PAGE_WRITE_EEPROM); }, "the end of the write",
-          [&] { op.Click(IDC_PASS); });
-    Await([&] { return ready(PAGE_CHECK); }, "the check page", [&] { since = GetTickCount(); });
-    Await([&] { return GetTickCount() - since >= GetDoubleClickTime(); }, "the check page shown a while", [&] {
+    CTestSheet* sheet = nullptr;
+    Await([&] { return on(PAGE_WRITE_EEPROM); }, "the sheet", [&] { op.Click(IDC_DEVICE_OK), sheet = Sheet(); });
+    Await([&] { return op.Text(IDC_STATUS) == kStatusWritten; }, "the write", [&] { op.Click(IDC_PASS), since = GetTickCount(); });
+    Await([&] { return on(PAGE_CHECK) && GetTickCount() - since >= GetDoubleClickTime(); }, "the check page", [&] {
         POINT at = x.CentreOf(op.Find(IDC_PASS));
         x.Click(at.x, at.y);
         x.Click(at.x, at.y);
     });
-    Await([&] { return title() == "搜台(TV Search)"; }, "the TV search page", [&] { since = GetTickCount(); });
-    Await([&] { return GetTickCount() - since >= 2000; }, "two seconds on the TV search page", [&] {
-        EXPECT_EQ(title(), "搜台(TV Search)") << "the second click passed the TV search page";
+    Await([&] { return on("搜台(TV Search)"); }, "the TV search page", [&] { since = GetTickCount(); });
+    Await([&] { return GetTickCount() - since >= 2000; }, "two seconds", [&] {
+        EXPECT_NE(x.Find("搜台(TV Search)"), 0u) << "the second click passed the TV search page";
         const bool asked = op.MessageBoxOpen();
         EXPECT_FALSE(asked) << "a question came";
         if (asked) op.AnswerMessageBox(IDNO);
