@@ -24,7 +24,6 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <tuple>
 
 #include "StationRun.h"
 #include "StationTestSupport.h"

@@ -47,17 +47,10 @@ struct PageFocusTest : PageSheet {
 
 TEST_F(PageFocusTest, AFirstSpaceOnTheCheckSearchRecordAndRemotePagesNeverFailsTheCard) {
     Enter(PAGE_CHECK);
-    // Once the page has shown for the double-click time: sooner, a page takes no press.
-    auto PressSpace = [&] {
-        op.AdvanceClock(GetDoubleClickTime());
-        op.PressKey(VK_SPACE);
-    };
-    // A second Space at once, meant for the check page too, and one at once on the TV search
-    // page pass nothing more.
-    op.Then([&] {
-        PressSpace();
-        op.PressKey(VK_SPACE);
-    });
+    // Once the page has shown for the double-click time: sooner, a page takes no press. A second
+    // Space at once, meant for the check page too, and one at once on the TV search page pass nothing.
+    auto PressSpace = [&] { op.AdvanceClock(GetDoubleClickTime()), op.PressKey(VK_SPACE); };
+    op.Then([&] { PressSpace(), op.PressKey(VK_SPACE); });
     op.Then([&] { op.PressKey(VK_SPACE); });
     op.Then([&] {
         EXPECT_TRUE(Showing(kTVSearch)) << "Space pressed the start button, which passes the page";

@@ -193,9 +193,8 @@ TEST_F(ProgramRun, TestStationClosedOrItsTerminalGoneUnderAQuestion) {
         });
         ASSERT_TRUE(run.ReadUntil("TV音频是否正常")) << how << run.output;
         const bool stalled = std::string(how) == "stalled";
-        if (stalled) {
-            usleep(3000000);  // the preview's pictures fill what the terminal holds many times over
-            kill(run.pid, SIGTERM);
+        if (stalled) {  // the preview's pictures fill what the terminal holds many times over
+            usleep(3000000), kill(run.pid, SIGTERM);
             EXPECT_TRUE(EndedWithin(run.pid, 2000)) << "the program held by a terminal that reads nothing";
         }
         if (signals.count(how)) kill(run.pid, signals.at(how));

@@ -164,22 +164,17 @@ TEST_F(StationX11, NoCardMessageBoxIsAnsweredByAClickThenByTheKeys) {
 TEST_F(StationX11, ADoubleClickAcrossAPageChangeGoesOnOnePage) {
     Plug(ReadFileBytes(TestStationBenchPath()));
     WriteFileBytes(HomeFile("ConfigTest.txt"), ReadFileBytes(PELVATRO_TEST_STATION_CONFIG));
-    auto on = [&](const char* page) { return x.Find(page) != 0 && op.IsEnabled(IDC_PASS); };  // the sheet's title
-    DWORD since = 0;
     CTestSheet* sheet = nullptr;
-    Await([&] { return on(PAGE_WRITE_EEPROM); }, "the sheet", [&] { op.Click(IDC_DEVICE_OK), sheet = Sheet(); });
+    DWORD since = 0;
+    Await([&] { return (sheet = Sheet()) && x.Find(PAGE_WRITE_EEPROM); }, "the sheet", [&] { op.Click(IDC_DEVICE_OK); });
     Await([&] { return op.Text(IDC_STATUS) == kStatusWritten; }, "the write", [&] { op.Click(IDC_PASS), since = GetTickCount(); });
-    Await([&] { return on(PAGE_CHECK) && GetTickCount() - since >= GetDoubleClickTime(); }, "the check page", [&] {
+    Await([&] { return GetTickCount() - since >= GetDoubleClickTime(); }, "the check page shown a while", [&] {
         POINT at = x.CentreOf(op.Find(IDC_PASS));
-        x.Click(at.x, at.y);
-        x.Click(at.x, at.y);
+        x.Click(at.x, at.y), x.Click(at.x, at.y);
     });
-    Await([&] { return on("搜台(TV Search)"); }, "the TV search page", [&] { since = GetTickCount(); });
-    Await([&] { return GetTickCount() - since >= 2000; }, "two seconds", [&] {
-        EXPECT_NE(x.Find("搜台(TV Search)"), 0u) << "the second click passed the TV search page";
-        const bool asked = op.MessageBoxOpen();
-        EXPECT_FALSE(asked) << "a question came";
-        if (asked) op.AnswerMessageBox(IDNO);
+    Await([&] { return GetTickCount() - since >= 3000; }, "the pages' half-second questions' time", [&] {
+        EXPECT_NE(x.Find("搜台(TV Search)"), 0u) << "one page on, no further";
+        EXPECT_FALSE(op.AnswerMessageBox(IDNO)) << "a question came";
         sheet->EndDialog(IDCANCEL);
     });
     RunProgram();
