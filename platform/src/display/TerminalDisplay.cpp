@@ -362,7 +362,7 @@ private:
     std::string m_pending;  // what the terminal has not taken yet
     size_t m_pendingTotal = 0;  // how much that was when its writing began
     ULONGLONG m_tookAt = 0;  // when the terminal last took a byte
-    bool m_cut = false;  // a picture was dropped part-way: the next starts afresh
+    bool m_cut = false;  // what the terminal had not taken was dropped: the next picture starts afresh
     int m_columns = 80;
     int m_rows = 24;
     struct sigaction m_oldResize {};
