@@ -242,6 +242,7 @@ TEST(StationExit, X11DisplayThatCannotOpenIsRefusedAtStart) {
         int null = open("/dev/null", O_RDWR);
         dup2(null, STDIN_FILENO);
         dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);  // its one line is the whole-program rows' to read
         setenv("PELVATRO_DISPLAY", "x11", 1);
         setenv("DISPLAY", ":none", 1);
         platform::StartMachineDefaultDisplay();
