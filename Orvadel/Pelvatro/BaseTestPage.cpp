@@ -16,7 +16,8 @@ CBaseTestPage::CBaseTestPage(UINT templateId, CWnd* parent)
       m_nCountdown(0),
       m_nTemplateId(0),
       m_pCard(nullptr),
-      m_nCardIndex(0) {}
+      m_nCardIndex(0),
+      m_bTakesPresses(TRUE) {}
 
 BOOL CBaseTestPage::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -26,7 +27,24 @@ BOOL CBaseTestPage::OnInitDialog() {
     return TRUE;
 }
 
+// A click, a button's press or Enter or Space on the page.
+static bool IsPress(const MSG& msg) {
+    switch (msg.message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case BM_CLICK: return true;
+    case WM_KEYDOWN: return msg.wParam == VK_RETURN || msg.wParam == VK_SPACE;
+    default: return false;
+    }
+}
+
 BOOL CBaseTestPage::PreTranslateMessage(MSG* msg) {
+    // A press that reaches a hidden page, or a page within the double-click time of its showing in
+    // another page's place, was meant for the page before it (a double click's second click where
+    // the two pages' buttons stand in one place, a second Enter): the page takes none.
+    if (IsPress(*msg) && (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd)) &&
+        (!IsWindowVisible() || !m_bTakesPresses))
+        return TRUE;
     if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) return TRUE;
     return CDialog::PreTranslateMessage(msg);
 }
@@ -62,8 +80,11 @@ void CBaseTestPage::OnTimer(UINT_PTR id) {
     CDialog::OnTimer(id);
 }
 
-void CBaseTestPage::Show(BOOL show) {
+void CBaseTestPage::Show(BOOL show, BOOL inPlaceOfAnother) {
     if (!show) KillTimer(TimerTimeLimit);
+    KillTimer(TimerTakesPresses);
+    m_bTakesPresses = !(show && inPlaceOfAnother);
+    if (!m_bTakesPresses) SetTimer(TimerTakesPresses, GetDoubleClickTime(), &CBaseTestPage::TakePresses);
     ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
 
@@ -72,6 +93,11 @@ BOOL CBaseTestPage::SetCard(int index) {
     CTestSheet* sheet = GetSheet();
     m_pCard = sheet != nullptr ? sheet->GetCard(index) : nullptr;
     return m_pCard != nullptr;
+}
+
+void CALLBACK CBaseTestPage::TakePresses(HWND window, UINT, UINT_PTR id, DWORD) {
+    ::KillTimer(window, id);
+    if (auto* page = dynamic_cast<CBaseTestPage*>(CWnd::FromHandlePermanent(window))) page->m_bTakesPresses = TRUE;
 }
 
 CTestSheet* CBaseTestPage::GetSheet() const { return dynamic_cast<CTestSheet*>(m_pParentWnd); }

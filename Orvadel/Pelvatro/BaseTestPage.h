@@ -14,12 +14,13 @@ class CTestSheet;
 
 class CBaseTestPage : public CDialog {
 public:
-    enum { TimerTimeLimit = 7 };
+    enum { TimerTimeLimit = 7, TimerTakesPresses = 10 };
 
     CBaseTestPage(UINT templateId, CWnd* parent);
 
     BOOL OnInitDialog() override;
-    // A key press of Enter or Escape on a page never reaches the sheet.
+    // A key press of Enter or Escape on a page never reaches the sheet; a page hidden or shown
+    // less than the double-click time ago takes no press.
     BOOL PreTranslateMessage(MSG* msg) override;
 
     // ---- the page protocol, in slot order ----
@@ -32,8 +33,9 @@ public:
     virtual void OnFail();
     virtual BOOL StartTest() { return TRUE; }
 
-    // Shows or hides the page; hiding it ends its time limit.
-    void Show(BOOL show);
+    // Shows or hides the page; hiding it ends its time limit. Shown in place of another page, it
+    // takes no press for the double-click time: a press then was meant for the page before.
+    void Show(BOOL show, BOOL inPlaceOfAnother = FALSE);
     // The page works on the card of that index; FALSE when there is none.
     BOOL SetCard(int index);
     CTestSheet* GetSheet() const;
@@ -56,4 +58,8 @@ protected:
     UINT m_nTemplateId;
     CCardMan* m_pCard;
     int m_nCardIndex;
+    BOOL m_bTakesPresses;  // FALSE for the double-click time after it showed in another page's place
+
+private:
+    static void CALLBACK TakePresses(HWND window, UINT, UINT_PTR id, DWORD);
 };

@@ -125,6 +125,7 @@ void CTestSheet::LayoutPages() {
 BOOL CTestSheet::ShowPage(LPCSTR name) {
     auto found = m_mapPages.find(name);
     if (found == m_mapPages.end()) return FALSE;
+    const BOOL inPlaceOfAnother = m_pCurrentPage != nullptr;
     if (m_pCurrentPage != nullptr) {
         m_pCurrentPage->StopTest();
         m_pCurrentPage->Show(FALSE);
@@ -134,7 +135,7 @@ BOOL CTestSheet::ShowPage(LPCSTR name) {
     m_pCurrentPage = page;
     m_strNextPage = found->second.strNext;
     page->StartTest();
-    page->Show(TRUE);
+    page->Show(TRUE, inPlaceOfAnother);
     return TRUE;
 }
 

@@ -537,3 +537,4 @@ HWND GetDesktopWindow() { return reinterpret_cast<HWND>(uintptr_t(0x10010)); }
 // Held keys, as the display reports them; the high bit says "down".
 SHORT GetKeyState(int key) { return platform::input::IsKeyDown(UINT(key)) ? SHORT(-0x8000) : SHORT(0); }
 SHORT GetAsyncKeyState(int key) { return GetKeyState(key); }
+UINT GetDoubleClickTime() { return 500; }

@@ -68,12 +68,13 @@ BEGIN_MESSAGE_MAP(WritingDialog, CDialog)
 END_MESSAGE_MAP()
 
 // The program's start with the given display; exits with the steps the write took (plus 100 for
-// any answer the question got).
-int RunWrite(const char* display, DWORD logSettleMs = 0, bool ask = false) {
+// any answer the question got). `closeFirst`: the program is asked to close before the dialog.
+int RunWrite(const char* display, DWORD logSettleMs = 0, bool ask = false, bool closeFirst = false) {
     setenv("PELVATRO_DISPLAY", display, 1);
     platform::UseVirtualClock(false);
     platform::StartMachineDefaultDisplay();
     if (logSettleMs) platform::SetDisplay(platform::MakeLogDisplay(nullptr, logSettleMs));
+    if (closeFirst) raise(SIGTERM);
     WritingDialog dialog;
     dialog.ask = ask;
     dialog.DoModal();
@@ -96,24 +97,30 @@ TEST(StationExit, HangUpTerminateAndAClosedTerminalLetTheWriteEndWhole) {
                             {"SIGTERM", true}, {"SIGINT", true}, {"Ctrl-C", true}, {"SIGQUIT", true}, {"SIGUSR1", false},
                             {"SIGUSR2", true}, {"SIGALRM", true}, {"gone", false}, {"gone", true}, {"SIGPWR", false},
                             {"SIGXCPU", false}, {"SIGRTMIN", false}, {"SIGRTMAX", true}, {"SIGVTALRM", false},
-                            {"SIGPROF", false}, {"SIGIO", false}, {"SIGSTKFLT", false}, {"SIGTRAP", false}}) {
+                            {"SIGPROF", false}, {"SIGIO", false}, {"SIGSTKFLT", false}, {"SIGTRAP", false},
+                            {"input ended", false}, {"log", true}}) {
         const bool gone = strcmp(how, "gone") == 0;
+        // The terminal's input a pipe whose writer closed (it hangs up, and has nothing to read);
+        // on the log display, asked to close before the question, which its operator must not answer.
+        const bool inputEnded = strcmp(how, "input ended") == 0, onLog = strcmp(how, "log") == 0;
         TerminalChild child;
-        child.Start([ask = ask, gone] {
+        child.Start([ask = ask, gone, inputEnded, onLog] {
             sigset_t hangUp;
             sigemptyset(&hangUp);
             sigaddset(&hangUp, SIGHUP);
             if (gone) sigprocmask(SIG_BLOCK, &hangUp, nullptr);
-            return RunWrite("terminal", 0, ask);
+            int input[2];
+            if (inputEnded && pipe(input) == 0) dup2(input[0], STDIN_FILENO), close(input[1]);
+            return RunWrite(onLog ? "log" : "terminal", onLog ? 30 : 0, ask, onLog);
         });
-        ASSERT_TRUE(child.ReadUntilShown(ask ? "烧写正常吗?" : "请稍候，正在烧写......", 0)) << how;
+        if (!inputEnded && !onLog) ASSERT_TRUE(child.ReadUntilShown(ask ? "烧写正常吗?" : "请稍候，正在烧写......", 0)) << how;
         const bool closed = gone || strcmp(how, "close") == 0;
         if (closed) {
             close(child.master);
             child.master = -1;
         } else if (strcmp(how, "Ctrl-C") == 0) {
             child.Key("\x03");
-        } else {
+        } else if (!inputEnded && !onLog) {
             kill(child.pid, signals.at(how));
             if (ignored.count(how)) kill(child.pid, SIGTERM);
         }
@@ -121,7 +128,7 @@ TEST(StationExit, HangUpTerminateAndAClosedTerminalLetTheWriteEndWhole) {
         ASSERT_FALSE(WIFSIGNALED(status)) << how << ": killed by signal " << WTERMSIG(status);
         ASSERT_TRUE(WIFEXITED(status)) << how;
         EXPECT_EQ(WEXITSTATUS(status), kTicks) << how << ": the write went to its end, then the program ended";
-        if (!closed) {
+        if (!closed && !onLog) {
             size_t end = child.output.rfind("\x1b[?25h");
             EXPECT_NE(end, std::string::npos) << how << ": the cursor is shown again";
         }
@@ -238,23 +245,24 @@ TEST(StationExit, UnknownDisplayIsAnErrorNamingTheDisplaysThereAre) {
     EXPECT_NE(errors.find("headless, terminal, log or x11"), std::string::npos) << errors;
 }
 
-// An X server that cannot be opened: the next display of the machine (the log, without a TTY).
-TEST(StationExit, X11DisplayThatCannotOpenFallsBackToTheLog) {
+// An X server that cannot be opened, without a TTY: no other display stands in for it (the log
+// display's automatic operator acts only where the log was asked for); the start is refused.
+TEST(StationExit, X11DisplayThatCannotOpenIsRefusedAtStart) {
     pid_t pid = fork();
     if (pid == 0) {
         int null = open("/dev/null", O_RDWR);
         dup2(null, STDIN_FILENO);
         dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);  // its one line is the whole-program rows' to read
         setenv("PELVATRO_DISPLAY", "x11", 1);
         setenv("DISPLAY", ":none", 1);
         platform::StartMachineDefaultDisplay();
-        platform::Display* d = platform::CurrentDisplay();
-        _exit(d && d->Kind() == platform::DisplayKind::Log ? 0 : 1);
+        _exit(0);
     }
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
 }
 
 // The restart runs this test's binary again on the terminal: stage 1 is the old program, which

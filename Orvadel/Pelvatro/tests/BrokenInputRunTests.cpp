@@ -79,7 +79,7 @@ protected:
         fs::create_directories(state());
         WriteFileBytes(bench(), KeshBench(2));
         for (const char* name : {"PELVATRO_HOME", "PELVATRO_STATE_DIR", "PELVATRO_BENCH", "HOME", "XDG_STATE_HOME", "LANG",
-                                 "PELVATRO_TRACE", "PELVATRO_POWEROFF_COMMAND", "TZ"}) {
+                                 "PELVATRO_TRACE", "PELVATRO_POWEROFF_COMMAND", "TZ", "DISPLAY"}) {
             const char* value = getenv(name);
             m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
         }
@@ -129,7 +129,8 @@ protected:
         return InChild(user, onOutput, [this, closed, virtualClock = !onOutput] {
             for (int fd : closed) close(fd);
             if (chdir(m_root.c_str()) != 0) return 125;
-            setenv("PELVATRO_DISPLAY", "log", 1);
+            if (display) setenv("PELVATRO_DISPLAY", display, 1);
+            else unsetenv("PELVATRO_DISPLAY");
             if (virtualClock) setenv(testsupport::kVirtualClockVariable, "1", 1);
             char* argv[] = {const_cast<char*>(PELVATRO_PROGRAM), nullptr};
             execv(PELVATRO_PROGRAM, argv);
@@ -172,6 +173,7 @@ protected:
     }
 
     rlim_t fileSizeLimit = RLIM_INFINITY;  // the station's, set in the child before it starts
+    const char* display = "log";  // the built program's PELVATRO_DISPLAY (null: unset)
     fs::path m_testStationBench = fs::path(hwsim::Bench::DefaultPath()).parent_path() / "test-station.json";
 
 private:
@@ -655,6 +657,25 @@ TEST_F(BrokenInputRun, ACloseUnderAQuestionOrTheRecordBoxGivesNoVerdictNoRecordN
             << "the box is the last picture: " << run.out;
         EXPECT_FALSE(FileExists(HomeFile("Error.txt"))) << held;
         EXPECT_TRUE(fs::is_directory(HomeFile("Pass.txt"))) << held;
+    }
+}
+
+// A test station nobody can see (no X server that opens, no TTY), or the X11 display asked for
+// without its server, ends at its start: nothing judged, no card touched, no record written.
+TEST_F(BrokenInputRun, StationWithoutADisplayToShowItJudgesAndWritesNothing) {
+    WriteFileBytes(bench(), ReadFileBytes(m_testStationBench.string()));
+    WriteFileBytes(HomeFile("ConfigTest.txt"), ReadFileBytes(PELVATRO_TEST_STATION_CONFIG));
+    for (auto [named, server, said] : {std::tuple{"", "", "no display a person can use (DISPLAY is unset; "},
+                                       {"", ":none", "no display a person can use (the X display :none cannot"},
+                                       {"x11", ":none", "PELVATRO_DISPLAY=x11 cannot be used: the X display :none"}}) {
+        display = *named ? named : nullptr;
+        setenv("DISPLAY", server, 1);
+        Outcome run = RunProgram(std::nullopt, nullptr, {STDIN_FILENO});  // no terminal
+        EXPECT_EQ(run.exitCode, 2) << said;
+        EXPECT_EQ(run.err.rfind(std::string("pelvatro: ") + said, 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_FALSE(fs::exists(state() + "/eeprom")) << "no card touched";
+        EXPECT_EQ(Entries(home()), std::vector<std::string>{"ConfigTest.txt"}) << "no record";
     }
 }
 

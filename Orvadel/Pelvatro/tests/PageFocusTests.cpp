@@ -50,22 +50,26 @@ struct PageFocusTest : PageSheet {
 
 TEST_F(PageFocusTest, AFirstSpaceOnTheCheckSearchRecordAndRemotePagesNeverFailsTheCard) {
     Enter(PAGE_CHECK);
+    // Once the page has shown for the double-click time: sooner, a page takes no press. A second
+    // Space at once, meant for the check page too, and one at once on the TV search page pass nothing.
+    auto PressSpace = [&] { op.AdvanceClock(GetDoubleClickTime()), op.PressKey(VK_SPACE); };
+    op.Then([&] { PressSpace(), op.PressKey(VK_SPACE); });
     op.Then([&] { op.PressKey(VK_SPACE); });
     op.Then([&] {
         EXPECT_TRUE(Showing(kTVSearch)) << "Space pressed the start button, which passes the page";
         EXPECT_EQ(FocusText(), "通过 PASS") << "the page shown takes the focus";
-        op.PressKey(VK_SPACE);
+        PressSpace();
     });
     op.Then([&] {
         EXPECT_TRUE(Showing(kRecord)) << "Space pressed the pass button, which passes the page";
-        op.PressKey(VK_SPACE);
+        PressSpace();
     });
     op.Then([&] {
         // The record page passes by itself: its pass button is hidden, its list takes the focus.
         EXPECT_EQ(::GetFocus(), op.Find(IDC_INFO_LIST));
         EXPECT_TRUE(Showing(kRecord));
         sheet.ShowPage(kRemote);
-        op.PressKey(VK_SPACE);
+        PressSpace();
     });
     op.Then([&] {
         EXPECT_TRUE(Showing(PAGE_RESULT)) << "Space pressed the remote page's PASS";

@@ -191,14 +191,15 @@ TEST_F(ProgramRun, TerminalClosedOrInterruptedWhileTheCardsAreWritten) {
 
 // The test station in a terminal: the operator (the test's steps) starts the tests and passes the
 // check and search pages; under the TV audio question the program is asked to close, or its
-// terminal goes away without a hang-up. The box ends unanswered: no verdict, no record. Or the
-// operator answers every question and the record cannot be written: a close under the box that
-// says so leaves the PC on, though the settings ask for the power-off.
+// terminal goes away without a hang-up, or stops reading (its preview drawn on) and then SIGTERM
+// comes. The box ends unanswered: no verdict, no record. Or the operator answers every question
+// and the record cannot be written: a close under the box that says so leaves the PC on, though
+// the settings ask for the power-off.
 TEST_F(ProgramRun, TestStationClosedOrItsTerminalGoneUnderAQuestion) {
     const std::map<std::string, int> signals = {
         {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}, {"record", SIGTERM}};
     const std::string poweredOff = platform::StateDir() + "/powered-off";
-    for (const char* how : {"SIGTERM", "SIGHUP", "SIGINT", "Ctrl-C", "gone", "record"}) {
+    for (const char* how : {"SIGTERM", "SIGHUP", "SIGINT", "Ctrl-C", "gone", "stalled", "record"}) {
         const bool record = std::string(how) == "record";
         if (record) std::filesystem::create_directories(HomeFile("Pass.txt"));  // the record cannot be written
         TerminalRun run = OnTerminal(std::string(how) == "gone", [this, record, &poweredOff] {
@@ -206,11 +207,16 @@ TEST_F(ProgramRun, TestStationClosedOrItsTerminalGoneUnderAQuestion) {
             OperateTestStation(record ? "ShutDown=1" : "ShutDown=0", record);
         });
         ASSERT_TRUE(run.ReadUntil(record ? "测试记录没有写入" : "TV音频是否正常")) << how << run.output;
+        const bool stalled = std::string(how) == "stalled";
+        if (stalled) {  // the preview's pictures fill what the terminal holds many times over
+            usleep(3000000), kill(run.pid, SIGTERM);
+            EXPECT_TRUE(EndedWithin(run.pid, 2000)) << "the program held by a terminal that reads nothing";
+        }
         if (signals.count(how)) kill(run.pid, signals.at(how));
         if (std::string(how) == "Ctrl-C") {
             EXPECT_EQ(write(run.master, "\x03", 1), 1);
         }
-        if (std::string(how) != "gone") run.ReadUntil("\x1b[?25h");  // the terminal restored at the end
+        if (std::string(how) != "gone" && !stalled) run.ReadUntil("\x1b[?25h");  // the terminal restored at the end
         EXPECT_EQ(run.Wait(), 0) << how;
         EXPECT_EQ(run.output.find("不正常"), std::string::npos) << how;
         EXPECT_EQ(run.output.find("测试结果") == std::string::npos, !record) << how << ": the result page never showed";

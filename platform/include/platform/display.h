@@ -51,14 +51,17 @@ public:
 };
 
 // PELVATRO_DISPLAY's choice. Unset: headless, or, with machineDefault (the pelvatro executable),
-// X11 when DISPLAY is set, else the terminal when standard input and output are a TTY and the
-// log otherwise.
+// X11 when DISPLAY is set, else the terminal.
 PLATFORM_API DisplayKind DisplayKindFromEnvironment(bool machineDefault);
 // Makes a display of that kind current and installs its message-box handling. An X11 display
-// whose server cannot be opened is traced in one line and replaced by the terminal display (on a
-// TTY) or the log display.
+// whose server cannot be opened is traced in one line and replaced by the headless display:
+// nothing acts in its place.
 PLATFORM_API void StartDisplay(DisplayKind kind);
-// The pelvatro executable's start: PELVATRO_DISPLAY, else what the machine offers.
+// The pelvatro executable's start: the display PELVATRO_DISPLAY names, else the X server DISPLAY
+// names, else the terminal on a TTY. A display named that cannot be used (an X server that does
+// not open, a terminal display whose output is no terminal), or none named where no person can
+// see one, ends the program with exit code 2 and one line on stderr: the log display and its
+// automatic operator are never taken unasked.
 PLATFORM_API void StartMachineDefaultDisplay();
 // Makes the given display current (a test's display; later the X11 window).
 PLATFORM_API void SetDisplay(std::unique_ptr<Display> display);

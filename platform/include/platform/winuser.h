@@ -325,6 +325,8 @@ PLATFORM_API BOOL MessageBeep(UINT type);
 #define VK_OEM_7 0xDE       // ' "
 PLATFORM_API SHORT GetKeyState(int key);
 PLATFORM_API SHORT GetAsyncKeyState(int key);
+// The most milliseconds between a double click's two clicks (the system's default, 500).
+PLATFORM_API UINT GetDoubleClickTime();
 
 // ---- device change ----
 #define DBT_DEVNODES_CHANGED 0x0007

@@ -114,43 +114,73 @@ DisplayKind DisplayKindFromEnvironment(bool machineDefault) {
     }
     if (!machineDefault) return DisplayKind::Headless;
     const char* x = getenv("DISPLAY");
-    if (x && *x) return DisplayKind::X11;
-    return (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) ? DisplayKind::Terminal : DisplayKind::Log;
+    return x && *x ? DisplayKind::X11 : DisplayKind::Terminal;
 }
 
-void StartDisplay(DisplayKind kind) {
+namespace {
+
+bool OnATerminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
+
+// Makes the display of `kind` current; false, with the reason, when it cannot show the windows
+// to anyone (an X server that does not open, a terminal display whose output is no terminal).
+bool TryStartDisplay(DisplayKind kind, bool needsATerminal, std::string* why) {
     switch (kind) {
-    case DisplayKind::Terminal: SetDisplay(display::MakeTerminalDisplay(STDIN_FILENO, STDOUT_FILENO)); break;
-    case DisplayKind::Log: SetDisplay(MakeLogDisplay(nullptr)); break;
-    case DisplayKind::X11: {
-        std::string why;
-        if (std::unique_ptr<Display> x = display::MakeX11Display(&why)) {
-            SetDisplay(std::move(x));
-            break;
+    case DisplayKind::Terminal:
+        if (needsATerminal && !isatty(STDOUT_FILENO)) {
+            *why = "standard output is not a terminal";
+            return false;
         }
-        bool tty = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
-        PlatformTrace("%s: the %s display is used\n", why.c_str(), tty ? "terminal" : "log");
-        StartDisplay(tty ? DisplayKind::Terminal : DisplayKind::Log);
-        break;
+        SetDisplay(display::MakeTerminalDisplay(STDIN_FILENO, STDOUT_FILENO));
+        return true;
+    case DisplayKind::Log: SetDisplay(MakeLogDisplay(nullptr)); return true;
+    case DisplayKind::X11:
+        if (std::unique_ptr<Display> x = display::MakeX11Display(why)) {
+            SetDisplay(std::move(x));
+            return true;
+        }
+        return false;
+    default: SetDisplay(display::MakeHeadlessDisplay()); return true;
     }
-    default: SetDisplay(display::MakeHeadlessDisplay()); break;
-    }
+}
+
+[[noreturn]] void RefuseToStart(const std::string& why) {
+    fprintf(stderr, "pelvatro: %s\n", why.c_str());
+    exit(2);
+}
+
+}  // namespace
+
+void StartDisplay(DisplayKind kind) {
+    std::string why;
+    if (TryStartDisplay(kind, false, &why)) return;
+    // Nothing stands in for a display that cannot be shown: no operator acts in its place.
+    PlatformTrace("%s: nothing is shown\n", why.c_str());
+    SetDisplay(display::MakeHeadlessDisplay());
 }
 
 void StartMachineDefaultDisplay() {
     const char* chosen = getenv("PELVATRO_DISPLAY");
-    if (chosen && *chosen && strcmp(chosen, "terminal") != 0 && strcmp(chosen, "log") != 0 &&
-        strcmp(chosen, "headless") != 0 && strcmp(chosen, "x11") != 0) {
-        fprintf(stderr, "pelvatro: PELVATRO_DISPLAY=%s is not a display of this program; use %s\n", chosen,
-                kAcceptedDisplays);
-        exit(2);
-    }
-    if (const std::string refused = dshow::UnknownVectorsSetting(); !refused.empty()) {
-        fprintf(stderr, "pelvatro: %s\n", refused.c_str());
-        exit(2);
-    }
+    const bool named = chosen && *chosen;
+    if (named && strcmp(chosen, "terminal") != 0 && strcmp(chosen, "log") != 0 && strcmp(chosen, "headless") != 0 &&
+        strcmp(chosen, "x11") != 0)
+        RefuseToStart(std::string("PELVATRO_DISPLAY=") + chosen + " is not a display of this program; use " +
+                      kAcceptedDisplays);
+    if (const std::string refused = dshow::UnknownVectorsSetting(); !refused.empty()) RefuseToStart(refused);
     HandleTerminationSignals();
-    StartDisplay(DisplayKindFromEnvironment(true));
+    // A display asked for by name is that display or none; unasked, the X server, else the
+    // terminal. The log display's automatic operator acts only where it was asked for: a station
+    // nobody can see judges and writes nothing.
+    const DisplayKind kind = DisplayKindFromEnvironment(true);
+    std::string why;
+    if (named) {
+        if (!TryStartDisplay(kind, true, &why)) RefuseToStart(std::string("PELVATRO_DISPLAY=") + chosen + " cannot be used: " + why);
+    } else if (kind != DisplayKind::X11 || !TryStartDisplay(kind, false, &why)) {
+        if (!OnATerminal())
+            RefuseToStart("no display a person can use (" + (why.empty() ? std::string("DISPLAY is unset") : why) +
+                          "; standard input and output are not a terminal); to run unattended, set PELVATRO_DISPLAY=log");
+        if (!why.empty()) PlatformTrace("%s: the terminal display is used\n", why.c_str());
+        TryStartDisplay(DisplayKind::Terminal, false, &why);
+    }
     static std::once_flag once;
     std::call_once(once, [] { atexit(&StopTerminalAtExit); });
 }

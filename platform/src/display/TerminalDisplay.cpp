@@ -11,6 +11,11 @@
 // taller; a smaller terminal that cannot hold half the window is said too small on one line. A resize
 // (SIGWINCH) draws everything again. A terminal that went away (the end of its input, a hang-up,
 // a write that fails) is a lost display: the program is asked to close.
+//
+// The terminal is written without waiting: a terminal that stops reading (frozen, a stalled link)
+// never holds the program. A picture the terminal took part of and then nothing for a while is
+// dropped, and the next is drawn whole over it; a picture it took nothing of gives way to the next.
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -38,6 +43,12 @@ namespace platform::display {
 namespace {
 
 constexpr DWORD kKeyPollMs = 50;
+// How long a picture begun may wait for the terminal before it is dropped, and how long the
+// program's end waits for the terminal to take what restores it.
+constexpr ULONGLONG kStalledMs = 500;
+constexpr DWORD kRestoreWaitMs = 200;
+// Ends an escape sequence a dropped picture cut off (CAN), then starts afresh.
+constexpr char kStartAfresh[] = "\x18\x1b[0m\x1b[?25l\x1b[2J";
 constexpr char kCtrlC = '\x03';
 
 std::atomic<bool> g_resized{false};
@@ -46,7 +57,7 @@ void OnResize(int) { g_resized = true; }
 
 class TerminalDisplay : public Display {
 public:
-    TerminalDisplay(int input, int output) : m_in(input), m_out(output) {
+    TerminalDisplay(int input, int output) : m_in(input), m_out(output), m_write(OpenForWriting(output)) {
         if (isatty(m_in) && tcgetattr(m_in, &m_saved) == 0) {
             termios raw = m_saved;
             raw.c_lflag &= ~tcflag_t(ICANON | ECHO | ISIG);
@@ -64,7 +75,10 @@ public:
         Write("\x1b[?25l\x1b[2J");
     }
 
-    ~TerminalDisplay() override { Stop(); }
+    ~TerminalDisplay() override {
+        Stop();
+        if (m_write != m_out) close(m_write);
+    }
 
     DisplayKind Kind() const override { return DisplayKind::Terminal; }
 
@@ -87,8 +101,11 @@ public:
         m_stopped = true;
         if (m_hasOldResize) sigaction(SIGWINCH, &m_oldResize, nullptr);
         if (m_raw) tcsetattr(m_in, TCSANOW, &m_saved);
-        // Below the picture, with the cursor back.
-        Write("\x1b[0m\x1b[" + std::to_string(m_rows) + ";1H\x1b[?25h\r\n");
+        // Below the picture, with the cursor back; a terminal that takes nothing does not hold the end.
+        const bool cut = m_cut || !m_pending.empty();
+        m_pending.clear();
+        Write((cut ? "\x18" : "") + std::string("\x1b[0m\x1b[") + std::to_string(m_rows) + ";1H\x1b[?25h\r\n");
+        for (DWORD waited = 0; !Flush() && waited < kRestoreWaitMs; waited += 10) ::Sleep(10);
     }
 
 private:
@@ -100,14 +117,42 @@ private:
         }
     }
 
+    // A descriptor of the display's own on the output, that never waits: the output's own (the
+    // shell's too) keeps its mode. Where the output cannot be opened again, it is written only
+    // when it takes a pipe's atomic size.
+    static int OpenForWriting(int output) {
+        int fd = ::open(("/proc/self/fd/" + std::to_string(output)).c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        return fd >= 0 ? fd : output;
+    }
+
     void Write(const std::string& s) {
-        size_t done = 0;
-        while (done < s.size() && !m_gone) {
-            ssize_t n = ::write(m_out, s.data() + done, s.size() - done);
-            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-            if (n <= 0) m_gone = true;
-            else done += size_t(n);
+        if (m_pending.empty()) m_pendingTotal = 0;
+        m_pending += s;
+        m_pendingTotal += s.size();
+        Flush();
+    }
+
+    // Writes what the terminal takes now; true when nothing is left to write.
+    bool Flush() {
+        while (!m_pending.empty() && !m_outputFailed) {
+            size_t chunk = m_pending.size();
+            if (m_write == m_out) {
+                pollfd p{m_out, POLLOUT, 0};
+                if (::poll(&p, 1, 0) != 1 || !(p.revents & POLLOUT)) return false;
+                chunk = std::min<size_t>(chunk, PIPE_BUF);
+            }
+            ssize_t n = ::write(m_write, m_pending.data(), chunk);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+            if (n <= 0) {
+                m_outputFailed = m_gone = true;
+                break;
+            }
+            m_pending.erase(0, size_t(n));
+            m_tookAt = ClockNow();
         }
+        if (m_pending.empty()) m_cut = false;
+        return m_pending.empty();
     }
 
     // What the keys can reach in tab order: the active window's buttons and its lists that are
@@ -278,6 +323,9 @@ private:
     }
 
     void Draw() {
+        // A picture the terminal took part of finishes first, unless the terminal stopped taking it.
+        const bool begun = !Flush() && m_pending.size() < m_pendingTotal;
+        if (begun && ClockNow() - m_tookAt < kStalledMs) return;
         if (g_resized.exchange(false)) {
             ReadSize();
             m_last.clear();
@@ -303,13 +351,21 @@ private:
             // No line end after the last row: it would scroll the top row away.
             if (picture.size() >= 2) picture.resize(picture.size() - 2);
         }
-        if (picture == m_last) return;
+        if (picture == m_last && m_pending.empty()) return;
+        // What the terminal has not taken gives way to this picture.
+        m_cut = m_cut || !m_pending.empty();
+        m_pending.clear();
         m_last = picture;
-        Write(m_charset.Encode("\x1b[H" + picture + "\x1b[J"));
+        Write((m_cut ? std::string(kStartAfresh) : std::string()) + m_charset.Encode("\x1b[H" + picture + "\x1b[J"));
     }
 
     int m_in;
     int m_out;
+    int m_write;  // m_out, or a descriptor of the display's own on it that never waits
+    std::string m_pending;  // what the terminal has not taken yet
+    size_t m_pendingTotal = 0;  // how much that was when its writing began
+    ULONGLONG m_tookAt = 0;  // when the terminal last took a byte
+    bool m_cut = false;  // what the terminal had not taken was dropped: the next picture starts afresh
     int m_columns = 80;
     int m_rows = 24;
     struct sigaction m_oldResize {};
@@ -318,6 +374,7 @@ private:
     bool m_raw = false;
     bool m_stopped = false;
     bool m_gone = false;  // the terminal went away
+    bool m_outputFailed = false;  // and takes no more output (its input may have ended alone)
     HWND m_focus = nullptr;
     bool m_focusIsList = false;
     ListScrolls m_lists;  // where each list drawn was last shown from

@@ -72,7 +72,9 @@ struct PageX11 : PageSheet {
 
 TEST_F(PageX11, TheSearchListScrollsToItsEndTheRecordListShowsItsFocusAndTheAboutBoxShows) {
     Enter(kSearch);
+    DWORD shown = 0;
     op.Then([&] {
+        shown = GetTickCount();  // the page takes a click once it has shown for the double-click time
         for (int khz : CPageTVSearch::kPresetFoundKHz) search->SendMessage(WM_TV_SEARCH_STEP, WPARAM(khz), 3);
         search->SendMessage(WM_TV_SEARCH_END);
     });
@@ -87,7 +89,8 @@ TEST_F(PageX11, TheSearchListScrollsToItsEndTheRecordListShowsItsFocusAndTheAbou
             RECT last{}, client{};
             ::SendMessage(List(), LB_GETITEMRECT, count - 1, LPARAM(&last));
             ::GetClientRect(List(), &client);
-            return Top() > 0 && last.bottom <= client.bottom && Shows(sheet.m_hWnd, "x11-tv-search-finished.png");
+            return Top() > 0 && last.bottom <= client.bottom && Shows(sheet.m_hWnd, "x11-tv-search-finished.png") &&
+                   GetTickCount() - shown >= GetDoubleClickTime();
         },
         "the wheel down to \"Search finished\"", [&] { ClickOn(IDC_SEARCH); });
     // A click on Search takes the focus and the default frame from PASS: Space then stops the scan

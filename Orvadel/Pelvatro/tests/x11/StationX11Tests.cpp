@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "PageSheet.h"
 #include "StationRun.h"
 #include "StationTestSupport.h"
 #include "XServerSession.h"
@@ -156,6 +157,27 @@ TEST_F(StationX11, NoCardMessageBoxIsAnsweredByAClickThenByTheKeys) {
         "the focus on 取 消", [&] { x.Key(XK_space); });
     RunProgram();
     ASSERT_EQ(op.MessageBoxes().size(), 0u) << "shown on the screen, not answered by the test operator";
+}
+
+// A double click on the check page's "开始测试" goes one page on: its second click, where the TV
+// search page's "通过 PASS" now stands, is not taken; no question comes.
+TEST_F(StationX11, ADoubleClickAcrossAPageChangeGoesOnOnePage) {
+    Plug(ReadFileBytes(TestStationBenchPath()));
+    WriteFileBytes(HomeFile("ConfigTest.txt"), ReadFileBytes(PELVATRO_TEST_STATION_CONFIG));
+    CTestSheet* sheet = nullptr;
+    DWORD since = 0;
+    Await([&] { return (sheet = Sheet()) && x.Find(PAGE_WRITE_EEPROM); }, "the sheet", [&] { op.Click(IDC_DEVICE_OK); });
+    Await([&] { return op.Text(IDC_STATUS) == kStatusWritten; }, "the write", [&] { op.Click(IDC_PASS), since = GetTickCount(); });
+    Await([&] { return GetTickCount() - since >= GetDoubleClickTime(); }, "the check page shown a while", [&] {
+        POINT at = x.CentreOf(op.Find(IDC_PASS));
+        x.Click(at.x, at.y), x.Click(at.x, at.y);
+    });
+    Await([&] { return GetTickCount() - since >= 3000; }, "the pages' half-second questions' time", [&] {
+        EXPECT_NE(x.Find("搜台(TV Search)"), 0u) << "one page on, no further";
+        EXPECT_FALSE(op.AnswerMessageBox(IDNO)) << "a question came";
+        sheet->EndDialog(IDCANCEL);
+    });
+    RunProgram();
 }
 
 // The write station's X window lost before "确 定", while the card is written and after: its
