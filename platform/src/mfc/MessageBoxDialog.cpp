@@ -164,7 +164,7 @@ private:
     HWND m_owner = nullptr;
     HWND m_window = nullptr;
     std::vector<int> m_buttons;
-    AfxDialogTemplate m_template;
+    AfxDialogTemplate m_template{};  // placed and sized once laid out
 };
 
 }  // namespace
