@@ -94,7 +94,7 @@ TEST(StationExit, HangUpTerminateAndAClosedTerminalLetTheWriteEndWhole) {
         {"SIGPROF", SIGPROF},     {"SIGIO", SIGIO},         {"SIGSTKFLT", SIGSTKFLT}, {"SIGTRAP", SIGTRAP}};
     const std::set<std::string> ignored = {"SIGVTALRM", "SIGPROF", "SIGIO", "SIGSTKFLT", "SIGTRAP"};
     for (auto [how, ask] : {std::pair{"SIGHUP", false}, {"SIGTERM", false}, {"close", false}, {"SIGHUP", true},
-                            {"SIGTERM", true}, {"SIGINT", true}, {"Ctrl-C", true}, {"SIGQUIT", true}, {"SIGUSR1", false},
+                            {"SIGTERM", true}, {"SIGINT", true}, {"Ctrl-C", true}, {"Ctrl-C in the menu", true}, {"SIGQUIT", true}, {"SIGUSR1", false},
                             {"SIGUSR2", true}, {"SIGALRM", true}, {"gone", false}, {"gone", true}, {"SIGPWR", false},
                             {"SIGXCPU", false}, {"SIGRTMIN", false}, {"SIGRTMAX", true}, {"SIGVTALRM", false},
                             {"SIGPROF", false}, {"SIGIO", false}, {"SIGSTKFLT", false}, {"SIGTRAP", false},
@@ -118,8 +118,8 @@ TEST(StationExit, HangUpTerminateAndAClosedTerminalLetTheWriteEndWhole) {
         if (closed) {
             close(child.master);
             child.master = -1;
-        } else if (strcmp(how, "Ctrl-C") == 0) {
-            child.Key("\x03");
+        } else if (strncmp(how, "Ctrl-C", 6) == 0) {
+            child.Key(strcmp(how, "Ctrl-C") == 0 ? "\x03" : "\x1b \x03");  // the second over an open system menu
         } else if (!inputEnded && !onLog) {
             kill(child.pid, signals.at(how));
             if (ignored.count(how)) kill(child.pid, SIGTERM);

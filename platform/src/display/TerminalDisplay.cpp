@@ -286,7 +286,8 @@ private:
         }
     }
 
-    // Reads one key of the open menu at keys[i]; returns the index of its last byte.
+    // Reads one key of the open menu at keys[i]; returns the index of its last byte. Escape closes the
+    // menu; Ctrl-C closes it and asks the program to close, as it does anywhere else.
     size_t MenuKey(const std::string& keys, size_t i) {
         char ch = keys[i];
         if (ch == '\x1b' && i + 2 < keys.size() && keys[i + 1] == '[') {
@@ -301,6 +302,7 @@ private:
             m_menuItems.clear();
         } else if (ch == '\x1b' || ch == kCtrlC) {
             m_menuItems.clear();
+            if (ch == kCtrlC) AskToClose();  // an open menu does not hold the close back
         }
         return i;
     }
