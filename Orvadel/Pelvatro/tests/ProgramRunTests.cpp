@@ -1,6 +1,7 @@
 // The station run as an operator would, in a child process of its own: on the log display piped
 // into a reader that stops after three lines, and on a terminal that is closed, or interrupted,
 // while the cards are written. Every card must be written whole, and the program end as it should.
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -123,33 +124,49 @@ protected:
     }
 };
 
+// The log display piped into a reader that goes away after three lines (as `pelvatro | head -3`)
+// or takes nothing (a stopped terminal, a pipe nobody empties): the run goes on to its end, its
+// one stderr line says what became of the output.
 TEST_F(ProgramRun, LogDisplayPipedIntoAReaderThatStopsAfterThreeLines) {
-    Plug(KeshBench(2));
-    int out[2], err[2];
-    ASSERT_EQ(pipe(out), 0);
-    ASSERT_EQ(pipe(err), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        dup2(err[1], STDERR_FILENO);
-        close(out[0]);
+    for (const bool stops : {false, true}) {
+        Plug(KeshBench(2));
+        int out[2], err[2];
+        ASSERT_EQ(pipe(out), 0);
+        ASSERT_EQ(pipe(err), 0);
+        if (stops) {  // a pipe full before the first line, whose reader takes nothing
+            fcntl(out[1], F_SETFL, O_NONBLOCK);
+            while (write(out[1], "-", 1) == 1) {
+            }
+            fcntl(out[1], F_SETFL, 0);
+        }
+        pid_t pid = fork();
+        if (pid == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            dup2(err[1], STDERR_FILENO);
+            close(out[0]);
+            close(err[0]);
+            _exit(RunStation("log"));
+        }
+        close(out[1]);
+        close(err[1]);
+        std::string lines;
+        char ch;
+        while (!stops && std::count(lines.begin(), lines.end(), '\n') < 3 && read(out[0], &ch, 1) == 1) lines += ch;
+        if (!stops) close(out[0]);
+        if (stops && !EndedWithin(pid, 20000)) {  // held by the reader: a close request must still end it
+            kill(pid, SIGTERM);
+            if (!EndedWithin(pid, 2000)) kill(pid, SIGKILL);
+        }
+        std::string errors = ReadAll(err[0], 20000);  // the run ends within seconds
         close(err[0]);
-        _exit(RunStation("log"));
+        if (stops) close(out[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << stops << ": killed by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << (stops ? "stopped: " : "gone: ") << lines << errors;
+        ExpectEveryCardWrittenWhole(2);
     }
-    close(out[1]);
-    close(err[1]);
-    std::string lines;  // as `pelvatro | head -3`
-    char ch;
-    while (std::count(lines.begin(), lines.end(), '\n') < 3 && read(out[0], &ch, 1) == 1) lines += ch;
-    close(out[0]);
-    std::string errors = ReadAll(err[0], 20000);  // the run ends within seconds
-    close(err[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << lines << errors;
-    ExpectEveryCardWrittenWhole(2);
 }
 
 // The terminal closed, SIGINT (Ctrl-C in the shell the program runs from) and Ctrl-C on the

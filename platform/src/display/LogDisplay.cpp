@@ -4,6 +4,11 @@
 // the program's before it, a button the program names never-pressed not at all), but never again
 // while the window shows what it showed at the last press; then it presses the cancel button, or
 // closes the window.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -56,26 +61,77 @@ std::string Row(const std::vector<std::string>& cells) {
     return s;
 }
 
-// Lines to standard output, in the locale's character set. When a write fails (the reader went
-// away: a closed pipe, a closed terminal), the output ends with one line on stderr; the automatic
-// operator goes on.
+// Lines to standard output, in the locale's character set, through a descriptor of the display's
+// own that never waits: a reader that stops reading (a stopped terminal, a pipe nobody empties)
+// holds neither the station nor a close request. What the reader has not taken yet waits in
+// memory, up to kHeldBytes; older lines beyond that are dropped, and a line says how many. When a
+// write fails (the reader went away: a closed pipe, a closed terminal), the output ends with one
+// line on stderr; the automatic operator goes on. At the end what is held is given a moment to go.
 std::function<void(const std::string&)> StandardOutput() {
+    constexpr size_t kHeldBytes = 1 << 20;
     struct Output {
         std::mutex lock;  // lines come from every thread that answers a message box
         display::TextCharset charset{display::LocaleCharset()};
         bool ended = false;
+        int fd = -1;          // standard output opened again without waiting, or itself
+        std::string held;     // written, not yet taken by the reader
+        size_t dropped = 0;   // lines dropped since the reader last took one
+
+        Output() {
+            fflush(stdout);
+            // A pipe or a terminal is opened again; a file is written where the shell left it.
+            struct stat st{};
+            if (fstat(STDOUT_FILENO, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)))
+                fd = ::open("/proc/self/fd/1", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        }
+        ~Output() {
+            // The program's end: what is held goes within 200 ms, or is said to be lost.
+            for (int waits = 0; !ended && !held.empty() && Drain() && waits < 20; ++waits) {
+                pollfd p{Descriptor(), POLLOUT, 0};
+                poll(&p, 1, 10);
+            }
+            if (!ended && !held.empty())
+                fprintf(stderr, "pelvatro: the log output's last %zu bytes were not read\n", held.size());
+            if (fd >= 0) ::close(fd);
+        }
+        int Descriptor() const { return fd >= 0 ? fd : STDOUT_FILENO; }
+        // Writes what the reader takes now; false when the output ended.
+        bool Drain() {
+            while (!held.empty()) {
+                ssize_t n = ::write(Descriptor(), held.data(), held.size());
+                if (n > 0) {
+                    held.erase(0, size_t(n));
+                    dropped = 0;
+                } else if (n < 0 && errno == EINTR) {
+                    continue;
+                } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                    return true;
+                } else {
+                    ended = true;
+                    fprintf(stderr, "pelvatro: the log output ended (%s); the run goes on without it\n",
+                            n < 0 ? strerror(errno) : "write failed");
+                    return false;
+                }
+            }
+            return true;
+        }
+        void Add(const std::string& line) {
+            held += charset.Encode(line);
+            held += '\n';
+            if (held.size() <= kHeldBytes) return;
+            // The oldest lines go, the newest stay; a line in their place says how many went.
+            size_t cut = held.find('\n', held.size() - kHeldBytes / 2);
+            cut = cut == std::string::npos ? held.size() : cut + 1;
+            dropped += size_t(std::count(held.begin(), held.begin() + long(cut), '\n'));
+            held = "(" + std::to_string(dropped) + " lines not shown: the log output was not read)\n" + held.substr(cut);
+        }
     };
     auto output = std::make_shared<Output>();
     return [output](const std::string& line) {
         std::lock_guard<std::mutex> hold(output->lock);
         if (output->ended) return;
-        errno = 0;
-        fputs(output->charset.Encode(line).c_str(), stdout);
-        fputc('\n', stdout);
-        if (fflush(stdout) == 0 && !ferror(stdout)) return;
-        output->ended = true;
-        fprintf(stderr, "pelvatro: the log output ended (%s); the run goes on without it\n",
-                errno ? strerror(errno) : "write failed");
+        output->Add(line);
+        output->Drain();
     };
 }
 
