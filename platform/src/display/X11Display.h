@@ -137,6 +137,8 @@ private:
     void Show(HWND top);
     void OfferOnly(HWND top, XWindow& w);
     static bool CloseOffered(HWND top);
+    // Asks the window to close (its system menu's "Close") where that is live.
+    static void CloseIfOffered(HWND top);
     bool Iconic(Window id);
 
     // ---- frames, where no window manager draws them ----

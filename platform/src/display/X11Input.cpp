@@ -167,8 +167,7 @@ void X11Display::ReadEvents() {
             return;
         case ClientMessage:
             // The window manager's close, where the window's Close is live.
-            if (e.xclient.message_type == m_protocols && Atom(e.xclient.data.l[0]) == m_deleteWindow && CloseOffered(top))
-                ::PostMessageA(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+            if (e.xclient.message_type == m_protocols && Atom(e.xclient.data.l[0]) == m_deleteWindow) CloseIfOffered(top);
             break;
         default: break;
         }
@@ -235,6 +234,11 @@ void X11Display::Key(HWND top, XKeyEvent& k) {
         RECT r;
         ::GetWindowRect(top, &r);
         OpenSystemMenu(top, r.left, r.top);
+        return;
+    }
+    // Alt+F4 closes the window as its close button does, where no window manager took the key.
+    if (down && vk == VK_F4 && (k.state & Mod1Mask)) {
+        CloseIfOffered(top);
         return;
     }
     LPARAM flags = 1 | (LPARAM(k.keycode & 0xFF) << 16) | (down ? 0 : LPARAM(0xC0000000u));

@@ -164,6 +164,10 @@ bool X11Display::CloseOffered(HWND top) {
     return false;
 }
 
+void X11Display::CloseIfOffered(HWND top) {
+    if (CloseOffered(top)) ::PostMessageA(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
 // The window manager holds the window minimised (WM_STATE IconicState).
 bool X11Display::Iconic(Window id) {
     Atom type = 0;

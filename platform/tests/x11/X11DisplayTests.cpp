@@ -214,6 +214,17 @@ TEST_F(X11DisplayTest, KeysOnAFieldGiveTheirVirtualKeyAndCharacterEnterTheDefaul
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
+// Alt+F4, where no window manager takes it, closes the window as its close button does.
+TEST_F(X11DisplayTest, AltF4ClosesTheWindowAsItsCloseButtonDoes) {
+    Await([&] { return x.Find("X11 dialog") != 0; }, "the dialog's X window", [&] { x.Key(XK_F4, false, true); });
+    Await([&] { return dialog.closes == 1; }, "Alt+F4 closing the dialog", [&] {
+        if (!dialog.closes) dialog.EndDialog(IDABORT);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(dialog.commands, std::vector<UINT>{UINT(SC_CLOSE)});
+    EXPECT_EQ(dialog.closes, 1);
+}
+
 // A connection cut, or the window destroyed by another client, is a lost display: one line on
 // stderr, nothing is pressed, and the dialog closes as a close request asks. In a child process,
 // as the program is then closing.
