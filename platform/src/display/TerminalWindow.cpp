@@ -465,7 +465,14 @@ private:
     void KeepRowsApart() {
         std::vector<Spot*> row;
         std::vector<size_t> indices;
-        for (int y = m_oy; y < m_bottom; ++y) {
+        // The rows that hold one (a measuring layout has no bottom to walk to).
+        std::vector<int> rows;
+        for (size_t i = 1; i < m_tree.size(); ++i)
+            if (m_spots[i].drawn && m_spots[i].oneLine && m_spots[i].y >= m_oy && m_spots[i].y < m_bottom)
+                rows.push_back(m_spots[i].y);
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        for (int y : rows) {
             indices.clear();
             for (size_t i = 1; i < m_tree.size(); ++i)
                 if (m_spots[i].drawn && m_spots[i].oneLine && m_spots[i].y == y) indices.push_back(i);
